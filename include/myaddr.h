@@ -1,0 +1,30 @@
+/* myaddr: the IPv4 address of the host, aimed at its port mapper. */
+#ifndef MYADDR_H
+#define MYADDR_H
+
+#include <netinet/in.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define MYADDR_NONNULL __attribute__((__nonnull__))
+#else
+#define MYADDR_NONNULL
+#endif
+
+/*
+ * Fills *addr with the address of the first interface that the kernel lists
+ * as up with an IPv4 address, and sets its port to 111 in network byte
+ * order.  When no interface qualifies, *addr is left as it was.  A failing
+ * socket or interface request prints a message on stderr and ends the
+ * process with exit(1).
+ */
+void get_myaddress(struct sockaddr_in *addr) MYADDR_NONNULL;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,77 @@
+// Runs a piece of a test in a forked child and collects what it printed and
+// how it ended, so that tests can check exact messages and exit statuses.
+#ifndef MYADDR_TESTS_CHILD_H
+#define MYADDR_TESTS_CHILD_H
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace myaddr_test {
+
+struct outcome {
+  int status = -1;  // the exit status, or 128 + the signal that ended it
+  std::string out;
+  std::string err;
+};
+
+// The status a child uses to say it could not make a network namespace.
+inline constexpr int no_namespace = 77;
+
+template <class Body>
+outcome run_child(Body body) {
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) std::abort();
+  std::fflush(nullptr);
+  pid_t pid = fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+    body();
+    std::fflush(nullptr);
+    _exit(0);
+  }
+  close(out[1]), close(err[1]);
+
+  outcome result;
+  pollfd fds[] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string *into[] = {&result.out, &result.err};
+  for (int open = 2; open > 0;) {
+    if (poll(fds, 2, -1) < 0) std::abort();
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char chunk[4096];
+      ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+      if (n > 0) {
+        into[i]->append(chunk, static_cast<std::size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+}  // namespace myaddr_test
+
+// For tests that need a network namespace of their own: skip without the
+// privilege, unless MYADDR_REQUIRE_NETNS says the run must not skip them.
+#define MYADDR_NEED_NAMESPACE(result)                                                          \
+  do {                                                                                         \
+    if ((result).status != myaddr_test::no_namespace) break;                                   \
+    if (std::getenv("MYADDR_REQUIRE_NETNS")) FAIL() << "cannot create a network namespace";    \
+    GTEST_SKIP() << "creating a network namespace needs CAP_SYS_ADMIN (run the tests as root)"; \
+  } while (0)
+
+#endif

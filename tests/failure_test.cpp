@@ -1,0 +1,131 @@
+// The three failures, made real: the descriptor limit used up for the
+// socket, and a seccomp filter for the interface requests.
+#include <gtest/gtest.h>
+#include <libintl.h>
+#include <myaddr.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "child.h"
+#include "deny_ioctl.h"
+#include "netns.h"
+
+namespace {
+
+using myaddr_test::outcome;
+using myaddr_test::run_child;
+
+enum class failing { socket, list, flags };
+enum class language { english, german };
+
+void speak(language lang) {
+  if (lang == language::german) {
+    setenv("LANGUAGE", "de", 1);
+    std::setlocale(LC_ALL, "C.UTF-8");
+  } else {
+    unsetenv("LANGUAGE");
+    std::setlocale(LC_ALL, "C");
+  }
+  // The catalogue of this build, not of an installed prefix; the caller's
+  // binding wins over the library's own.
+  bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_TEST_LOCALEDIR);
+}
+
+// What the C library itself says of err in that language.
+std::string description(language lang, int err) {
+  return run_child([=] {
+    speak(lang);
+    std::fputs(std::strerror(err), stdout);
+  }).out;
+}
+
+void use_up_descriptors() {
+  // Loads the C library's catalogue while a descriptor is still free.
+  (void)std::strerror(EMFILE);
+  rlimit none{0, 0};
+  getrlimit(RLIMIT_NOFILE, &none);
+  none.rlim_cur = 0;
+  if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(3);
+}
+
+void fail_request(unsigned long request) {
+  if (deny_ioctl(static_cast<unsigned int>(request), EPERM) != 0) _exit(4);
+}
+
+struct failure_case {
+  const char *title;
+  failing step;
+  language lang;
+  int err;
+  const char *message;
+};
+
+void PrintTo(const failure_case &c, std::ostream *os) { *os << c.title; }
+
+class Failure : public testing::TestWithParam<failure_case> {};
+
+TEST_P(Failure, PrintsItsMessageAndExitsWithOne) {
+  const failure_case &c = GetParam();
+  outcome result = run_child([&] {
+    speak(c.lang);
+    switch (c.step) {
+      case failing::socket:
+        use_up_descriptors();
+        break;
+      case failing::list:
+        fail_request(SIOCGIFCONF);
+        break;
+      case failing::flags:
+        // Loopback up, so that there is a record to ask about.
+        if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
+        if (set_link_up("lo") != 0) _exit(5);
+        fail_request(SIOCGIFFLAGS);
+        break;
+    }
+    sockaddr_in sin;
+    get_myaddress(&sin);
+    std::fputs("returned\n", stdout);
+  });
+  MYADDR_NEED_NAMESPACE(result);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, std::string(c.message) + ": " + description(c.lang, c.err) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Failure,
+    testing::Values(
+        failure_case{"SocketEnglish", failing::socket, language::english, EMFILE,
+                     "get_myaddress: socket"},
+        failure_case{"SocketGermanStaysEnglish", failing::socket, language::german, EMFILE,
+                     "get_myaddress: socket"},
+        failure_case{"ListEnglish", failing::list, language::english, EPERM,
+                     "get_myaddress: ioctl (get interface configuration)"},
+        failure_case{"ListGerman", failing::list, language::german, EPERM,
+                     "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen)"},
+        failure_case{"FlagsGermanStaysEnglish", failing::flags, language::german, EPERM,
+                     "get_myaddress: ioctl"}),
+    [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.title); });
+
+TEST(FailureExit, RunsExitHandlersAndFlushesStreams) {
+  outcome result = run_child([] {
+    std::setlocale(LC_ALL, "C");
+    static char buffer[BUFSIZ];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    std::fputs("buffered before the call\n", stdout);
+    std::atexit([] { std::fputs("exit handler ran\n", stdout); });
+    use_up_descriptors();
+    sockaddr_in sin;
+    get_myaddress(&sin);
+  });
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "buffered before the call\nexit handler ran\n");
+  EXPECT_EQ(result.err, std::string("get_myaddress: socket: ") + std::strerror(EMFILE) + "\n");
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// get_myaddress on the real kernel, each case in a network namespace of its
+// own that the test builds with ip(8).  Addresses come from 127.0.0.0/8 and
+// the documentation ranges; nothing is sent anywhere.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <myaddr.h>
+#include <sys/ioctl.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "netns.h"
+
+namespace {
+
+using myaddr_test::outcome;
+using myaddr_test::run_child;
+
+const std::size_t fit = 8192 / sizeof(ifreq);
+
+// The names the kernel lists, asked with room to spare, to check that a
+// case's world is the one it means.
+std::string listed_names() {
+  std::vector<ifreq> room(4096);
+  ifconf ifc;
+  ifc.ifc_len = static_cast<int>(room.size() * sizeof(ifreq));
+  ifc.ifc_req = room.data();
+  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  if (fd < 0 || ioctl(fd, SIOCGIFCONF, &ifc) < 0) return "(list request failed)";
+  close(fd);
+  std::string names;
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ifc.ifc_len) / sizeof(ifreq); ++i)
+    names += (names.empty() ? "" : " ") + std::string(room[i].ifr_name);
+  return names;
+}
+
+// In a new namespace set up by the ip batch script, the caller's record
+// (marked 0xA5) after the call, then the names listed.
+outcome lookup_in_namespace(const std::string &script) {
+  return run_child([&] {
+    if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
+    FILE *ip = popen(MYADDR_TEST_IP " -batch -", "w");
+    if (!ip || std::fputs(script.c_str(), ip) < 0 || pclose(ip) != 0) {
+      std::fputs("namespace setup failed\n", stderr);
+      _exit(2);
+    }
+    sockaddr_in sin;
+    std::memset(&sin, 0xA5, sizeof sin);
+    get_myaddress(&sin);
+    std::fwrite(&sin, sizeof sin, 1, stdout);
+    std::fputs(listed_names().c_str(), stdout);
+  });
+}
+
+std::string untouched() { return std::string(sizeof(sockaddr_in), '\xA5'); }
+
+std::string portmapper_of(const char *ipv4) {
+  sockaddr_in sin;
+  std::memset(&sin, 0, sizeof sin);
+  sin.sin_family = AF_INET;
+  inet_pton(AF_INET, ipv4, &sin.sin_addr);
+  std::string bytes(reinterpret_cast<const char *>(&sin), sizeof sin);
+  bytes[2] = '\x00';
+  bytes[3] = '\x6F';
+  return bytes;
+}
+
+struct kernel_case {
+  const char *title;
+  const char *script;
+  const char *listed;
+  const char *chosen;  // nullptr: the caller's record stays as it was
+};
+
+void PrintTo(const kernel_case &c, std::ostream *os) { *os << c.title; }
+
+class Kernel : public testing::TestWithParam<kernel_case> {};
+
+TEST_P(Kernel, ChoosesTheFirstListedUpIpv4Interface) {
+  const kernel_case &c = GetParam();
+  outcome result = lookup_in_namespace(c.script);
+  MYADDR_NEED_NAMESPACE(result);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  ASSERT_GE(result.out.size(), sizeof(sockaddr_in));
+  EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), c.listed);
+  EXPECT_EQ(result.out.substr(0, sizeof(sockaddr_in)),
+            c.chosen ? portmapper_of(c.chosen) : untouched());
+}
+
+// a1 is listed before a2; its address is the higher one, so that neither
+// order by address nor the last listed can pass for the first listed.
+#define TWO_PAIRS                             \
+  "link add a1 type veth peer name b1\n"      \
+  "link add a2 type veth peer name b2\n"      \
+  "addr add 198.51.100.1/24 dev a1\n"         \
+  "addr add 192.0.2.1/24 dev a2\n"
+
+INSTANTIATE_TEST_SUITE_P(
+    Namespaces, Kernel,
+    testing::Values(
+        kernel_case{"FreshNamespaceListsNothing", "", "", nullptr},
+        kernel_case{"EveryInterfaceDown", "addr add 127.0.0.1/8 dev lo\n" TWO_PAIRS, "lo a1 a2",
+                    nullptr},
+        kernel_case{"LoopbackUpAndFirst",
+                    "link set lo up\n" TWO_PAIRS "link set a1 up\nlink set a2 up\n", "lo a1 a2",
+                    "127.0.0.1"},
+        kernel_case{"FirstOfSeveralUpWins", TWO_PAIRS "link set a1 up\nlink set a2 up\n", "a1 a2",
+                    "198.51.100.1"},
+        kernel_case{"DownInterfaceSkipped", TWO_PAIRS "link set a2 up\n", "a1 a2", "192.0.2.1"}),
+    [](const testing::TestParamInfo<kernel_case> &info) { return std::string(info.param.title); });
+
+// a1 down with `before` addresses, then a2 up: a2 is record before + 1.
+std::string crowded(std::size_t before) {
+  std::string script = "link add a1 type veth peer name b1\nlink add a2 type veth peer name b2\n";
+  for (std::size_t i = 1; i <= before; ++i)
+    script += "addr add 192.0.2." + std::to_string(i) + "/32 dev a1\n";
+  return script + "addr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
+}
+
+std::string crowded_names(std::size_t before) {
+  std::string names;
+  for (std::size_t i = 0; i < before; ++i) names += "a1 ";
+  return names + "a2";
+}
+
+TEST(KernelList, LastRecordThatFitsIsExamined) {
+  outcome result = lookup_in_namespace(crowded(fit - 1));
+  MYADDR_NEED_NAMESPACE(result);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), crowded_names(fit - 1));
+  EXPECT_EQ(result.out.substr(0, sizeof(sockaddr_in)), portmapper_of("198.51.100.1"));
+}
+
+TEST(KernelList, RecordPastTheListIsNeverSeen) {
+  outcome result = lookup_in_namespace(crowded(fit));
+  MYADDR_NEED_NAMESPACE(result);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), crowded_names(fit));
+  EXPECT_EQ(result.out.substr(0, sizeof(sockaddr_in)), untouched());
+}
+
+}  // namespace
