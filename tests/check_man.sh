@@ -1,0 +1,12 @@
+#!/bin/sh
+# Renders each manual page as man(1) does, with warnings on; any warning fails.
+set -u
+status=0
+for page in "$@"; do
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  if [ -n "$warnings" ]; then
+    printf '%s:\n%s\n' "$page" "$warnings"
+    status=1
+  fi
+done
+exit $status

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Installs myaddr into an empty prefix, builds a C user through pkg-config
+# and a C++ user through find_package against that prefix alone, and runs
+# them in a network namespace with only loopback up.
+#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR
+set -euo pipefail
+src=$1 work=$2 kind=$3 generator=$4
+tests=$src/tests
+prefix=$work/prefix
+shared=ON
+[ "$kind" = static ] && shared=OFF
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
+
+rm -rf "$work"
+cmake -S "$src" -B "$work/build" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DBUILD_SHARED_LIBS=$shared -DMYADDR_BUILD_TESTS=OFF >/dev/null
+cmake --build "$work/build" >/dev/null
+cmake --install "$work/build" >/dev/null
+
+if [ "$kind" = shared ]; then
+  libs='lib/libmyaddr.so lib/libmyaddr.so.1 lib/libmyaddr.so.1.0.0'
+else
+  libs='lib/libmyaddr.a'
+fi
+expected=$(printf '%s\n' bin/myaddr include/myaddr.h $libs \
+  lib/cmake/myaddr/myaddrConfig.cmake lib/cmake/myaddr/myaddrConfigVersion.cmake \
+  lib/cmake/myaddr/myaddrTargets.cmake lib/cmake/myaddr/myaddrTargets-relwithdebinfo.cmake \
+  lib/pkgconfig/myaddr.pc share/locale/de/LC_MESSAGES/myaddr.mo \
+  share/man/man1/myaddr.1 share/man/man3/get_myaddress.3 | sort)
+expect layout "$expected" "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+
+export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+libdir=$(pkg-config --variable=libdir myaddr)
+# shellcheck disable=SC2046
+cc -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tests" $(pkg-config --cflags myaddr) \
+  "$tests/downstream/consumer.c" -o "$work/c-user" $(pkg-config --libs myaddr) -Wl,-rpath,"$libdir"
+cmake -S "$tests/downstream" -B "$work/cxx" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DMYADDR_TESTS_DIR="$tests" >/dev/null
+cmake --build "$work/cxx" >/dev/null
+
+if ! unshare -n true 2>/dev/null; then
+  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
+  echo "skipped: running the users needs a network namespace (run as root)"
+  exit 77
+fi
+
+library=none
+[ "$kind" = shared ] && library=$libdir/libmyaddr.so.1.0.0
+for user in "$work/c-user" "$work/cxx/consumer"; do
+  out=$(unshare -n sh -c 'ip link set lo up && exec "$0"' "$user")
+  expect "$user" "127.0.0.1:111
+library: $library" "$out"
+done
+expect "installed myaddr" 127.0.0.1:111 "$(unshare -n sh -c 'ip link set lo up && exec "$0"' "$prefix/bin/myaddr")"
+
+# The German message comes from the installed catalogue with no step of the
+# program's own beyond setlocale().
+status=0
+err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$work/c-user" --deny-list 2>&1 >/dev/null) || status=$?
+expect "status of a failed list request" 1 "$status"
+case $err in
+  "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
+  *) fail "German message: got '$err'" ;;
+esac
+echo "$kind: layout, pkg-config and find_package users, German message: ok"
