@@ -44,11 +44,16 @@ std::string description(language lang, int err) {
   }).out;
 }
 
+rlimit descriptor_limit;
+
 void use_up_descriptors() {
   // Loads the C library's catalogue while a descriptor is still free.
   (void)std::strerror(EMFILE);
-  rlimit none{0, 0};
-  getrlimit(RLIMIT_NOFILE, &none);
+  getrlimit(RLIMIT_NOFILE, &descriptor_limit);
+  // The first handler to run at exit gives the limit back, for whatever
+  // runs after it (sanitizer runtimes need descriptors of their own).
+  std::atexit([] { setrlimit(RLIMIT_NOFILE, &descriptor_limit); });
+  rlimit none = descriptor_limit;
   none.rlim_cur = 0;
   if (setrlimit(RLIMIT_NOFILE, &none) != 0) _exit(3);
 }

@@ -12,6 +12,7 @@
 
 #include "child.h"
 #include "netns.h"
+#include "world.h"
 
 namespace {
 
@@ -41,8 +42,7 @@ std::string listed_names() {
 outcome lookup_in_namespace(const std::string &script) {
   return run_child([&] {
     if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
-    FILE *ip = popen(MYADDR_TEST_IP " -batch -", "w");
-    if (!ip || std::fputs(script.c_str(), ip) < 0 || pclose(ip) != 0) {
+    if (!myaddr_test::ip_batch(script)) {
       std::fputs("namespace setup failed\n", stderr);
       _exit(2);
     }
@@ -112,33 +112,26 @@ INSTANTIATE_TEST_SUITE_P(
         kernel_case{"DownInterfaceSkipped", TWO_PAIRS "link set a2 up\n", "a1 a2", "192.0.2.1"}),
     [](const testing::TestParamInfo<kernel_case> &info) { return std::string(info.param.title); });
 
-// a1 down with `before` addresses, then a2 up: a2 is record before + 1.
-std::string crowded(std::size_t before) {
-  std::string script = "link add a1 type veth peer name b1\nlink add a2 type veth peer name b2\n";
-  for (std::size_t i = 1; i <= before; ++i)
-    script += "addr add 192.0.2." + std::to_string(i) + "/32 dev a1\n";
-  return script + "addr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
-}
-
-std::string crowded_names(std::size_t before) {
+// The names of last_qualifies(records): a1 for all but the last, then a2.
+std::string crowded_names(std::size_t records) {
   std::string names;
-  for (std::size_t i = 0; i < before; ++i) names += "a1 ";
+  for (std::size_t i = 1; i < records; ++i) names += "a1 ";
   return names + "a2";
 }
 
 TEST(KernelList, LastRecordThatFitsIsExamined) {
-  outcome result = lookup_in_namespace(crowded(fit - 1));
+  outcome result = lookup_in_namespace(myaddr_test::last_qualifies(fit));
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), crowded_names(fit - 1));
+  EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), crowded_names(fit));
   EXPECT_EQ(result.out.substr(0, sizeof(sockaddr_in)), portmapper_of("198.51.100.1"));
 }
 
 TEST(KernelList, RecordPastTheListIsNeverSeen) {
-  outcome result = lookup_in_namespace(crowded(fit));
+  outcome result = lookup_in_namespace(myaddr_test::last_qualifies(fit + 1));
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), crowded_names(fit));
+  EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), crowded_names(fit + 1));
   EXPECT_EQ(result.out.substr(0, sizeof(sockaddr_in)), untouched());
 }
 

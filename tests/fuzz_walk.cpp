@@ -1,0 +1,34 @@
+// libFuzzer: the walk against the model on lists decoded from the input.
+// Failing requests end the process, so they are left to the property test.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "walk_model.h"
+
+using namespace myaddr_test;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+  std::size_t at = 0;
+  auto next = [&]() -> unsigned { return at < size ? data[at++] : 0u; };
+  static const sa_family_t families[] = {AF_INET, AF_INET6, AF_PACKET, AF_UNSPEC, 1};
+  constexpr unsigned record = sizeof(ifreq);
+
+  walk w;
+  unsigned count = (next() | next() << 8) % (list_capacity + 1);
+  for (unsigned i = 0; i < count && at < size; ++i) {
+    sa_family_t family = families[next() % 5];
+    auto flags = static_cast<short>(next() | next() << 8);
+    w.records.push_back({"if" + std::to_string(i), family, static_cast<in_addr_t>(i), flags});
+  }
+  unsigned most = std::min<unsigned>(static_cast<unsigned>(w.records.size()) * record + record - 1,
+                                     myaddr::list_size);
+  w.reported_len = static_cast<int>((next() | next() << 8) % (most + 1));
+
+  std::string diff = differences(w, model(w));
+  if (!diff.empty()) {
+    std::fprintf(stderr, "walk differs from the model: %s\n", diff.c_str());
+    std::abort();
+  }
+  return 0;
+}

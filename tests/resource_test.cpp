@@ -1,0 +1,94 @@
+// A call allocates nothing and fits a small thread stack.  The allocator is
+// replaced for the whole program to count what anything asks of it.
+#include <gtest/gtest.h>
+#include <myaddr.h>
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+#include "child.h"
+#include "netns.h"
+#include "world.h"
+
+extern "C" {
+void *__libc_malloc(std::size_t);
+void *__libc_calloc(std::size_t, std::size_t);
+void *__libc_realloc(void *, std::size_t);
+void __libc_free(void *);
+}
+
+namespace {
+std::atomic<long> heap_calls{0};
+}
+
+extern "C" {
+void *malloc(std::size_t n) {
+  ++heap_calls;
+  return __libc_malloc(n);
+}
+void *calloc(std::size_t n, std::size_t size) {
+  ++heap_calls;
+  return __libc_calloc(n, size);
+}
+void *realloc(void *p, std::size_t n) {
+  ++heap_calls;
+  return __libc_realloc(p, n);
+}
+void free(void *p) {
+  ++heap_calls;
+  __libc_free(p);
+}
+}
+
+namespace {
+
+using namespace myaddr_test;
+
+// Sixteen records, the last qualifying: each call makes sixteen requests.
+#define ENTER_WORLD()                                         \
+  do {                                                        \
+    if (enter_new_netns() != 0) _exit(no_namespace);          \
+    if (!ip_batch(last_qualifies(16))) _exit(2);              \
+  } while (0)
+
+TEST(Heap, CallsAllocateNothing) {
+  outcome result = run_child([] {
+    ENTER_WORLD();
+    sockaddr_in sin;
+    long before = heap_calls;
+    for (int i = 0; i < 10000; ++i) get_myaddress(&sin);
+    long during = heap_calls - before;
+    // The count sees the C library's own allocations too.
+    before = heap_calls;
+    free(strdup("x"));
+    std::printf("calls=%ld control=%ld family=%d", during, heap_calls - before, sin.sin_family);
+  });
+  MYADDR_NEED_NAMESPACE(result);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "calls=0 control=2 family=2");
+}
+
+TEST(Stack, CallSucceedsOnA32KiBThreadStack) {
+  outcome result = run_child([] {
+    ENTER_WORLD();
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    if (pthread_attr_setstacksize(&attr, 32 * 1024) != 0) _exit(3);
+    static sockaddr_in sin;
+    pthread_t thread;
+    auto call = [](void *) -> void * {
+      get_myaddress(&sin);
+      return nullptr;
+    };
+    if (pthread_create(&thread, &attr, call, nullptr) != 0) _exit(4);
+    pthread_join(thread, nullptr);
+    std::printf("port=%u family=%d", ntohs(sin.sin_port), sin.sin_family);
+  });
+  MYADDR_NEED_NAMESPACE(result);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "port=111 family=2");
+}
+
+}  // namespace
