@@ -3,10 +3,7 @@
 // hold N records of which only the last qualifies.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <ifaddrs.h>
 #include <myaddr.h>
-#include <net/if.h>
-#include <sys/ioctl.h>
 
 #include <cstring>
 #include <map>
@@ -14,48 +11,13 @@
 #include <vector>
 
 #include "namespaces.h"
+#include "ways.h"
 
 namespace {
 
-void floor_lookup(sockaddr_in *addr) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  alignas(ifreq) char list[8192];
-  ifconf ifc;
-  ifc.ifc_len = sizeof list;
-  ifc.ifc_buf = list;
-  ioctl(fd, SIOCGIFCONF, &ifc);
-  for (int at = 0; ifc.ifc_len - at >= static_cast<int>(sizeof(ifreq)); at += sizeof(ifreq)) {
-    ifreq copy;
-    std::memcpy(&copy, list + at, sizeof copy);
-    ioctl(fd, SIOCGIFFLAGS, &copy);
-    sa_family_t family;
-    std::memcpy(&family, list + at + offsetof(ifreq, ifr_ifru), sizeof family);
-    if ((copy.ifr_flags & IFF_UP) && family == AF_INET) {
-      std::memcpy(addr, list + at + offsetof(ifreq, ifr_ifru), sizeof *addr);
-      addr->sin_port = htons(111);
-      break;
-    }
-  }
-  close(fd);
-}
+using myaddr_bench::way;
+using myaddr_bench::ways;
 
-void getifaddrs_lookup(sockaddr_in *addr) {
-  ifaddrs *all;
-  if (getifaddrs(&all) != 0) return;
-  for (ifaddrs *i = all; i; i = i->ifa_next) {
-    if (!i->ifa_addr || i->ifa_addr->sa_family != AF_INET || !(i->ifa_flags & IFF_UP)) continue;
-    std::memcpy(addr, i->ifa_addr, sizeof *addr);
-    addr->sin_port = htons(111);
-    break;
-  }
-  freeifaddrs(all);
-}
-
-struct way {
-  const char *name;
-  void (*lookup)(sockaddr_in *);
-};
-const way ways[] = {{"get_myaddress", get_myaddress}, {"floor", floor_lookup}, {"getifaddrs", getifaddrs_lookup}};
 const int sizes[] = {1, 16, 64, 200};
 
 void measure(benchmark::State &state, way w, int ns) {

@@ -61,8 +61,8 @@ void scan(Platform &platform, sockaddr_in *addr) {
   ifc.ifc_buf = list;
   if (platform.get_list(fd, ifc) < 0) fail_list_request();
 
-  for (int at = 0; ifc.ifc_len - at >= record_size; at += record_size) {
-    const char *entry = list + at;
+  const char *entry = list;
+  for (int left = ifc.ifc_len; left >= record_size; left -= record_size, entry += record_size) {
     // The flags reply overwrites the address, so ask on a copy and read the
     // family from the list entry.
     ifreq copy;
