@@ -1,11 +1,16 @@
 // get_myaddress against the floor (the same system calls written inline)
 // and the usual alternative (getifaddrs), in network namespaces whose lists
 // hold N records of which only the last qualifies.
+//
+// The three ways take turns within one benchmark, a few calls each, in a
+// rotating order, and each way's time is the median of its turns: the
+// ratios then compare the ways under the same conditions, which separate
+// benchmarks on a noisy machine do not.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <myaddr.h>
 
-#include <cstring>
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,58 +20,84 @@
 
 namespace {
 
-using myaddr_bench::way;
 using myaddr_bench::ways;
 
-const int sizes[] = {1, 16, 64, 200};
+constexpr int sizes[] = {1, 16, 64, 200};
+constexpr int turn_calls = 4;
+constexpr std::size_t way_count = std::size(ways);
 
-void measure(benchmark::State &state, way w, int ns) {
+double median(std::vector<double> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+void compare(benchmark::State &state, int ns) {
   if (setns(ns, CLONE_NEWNET) != 0) {
     state.SkipWithError("setns failed");
     return;
   }
-  sockaddr_in sin{};
-  w.lookup(&sin);
-  if (sin.sin_addr.s_addr != inet_addr("198.51.100.1") || sin.sin_port != htons(111)) {
-    state.SkipWithError("wrong answer");
-    return;
-  }
-  for (auto _ : state) {
+  for (const auto &w : ways) {
+    sockaddr_in sin{};
     w.lookup(&sin);
-    benchmark::DoNotOptimize(sin);
+    if (sin.sin_addr.s_addr != inet_addr("198.51.100.1") || sin.sin_port != htons(111)) {
+      state.SkipWithError((std::string(w.name) + " gave a wrong answer").c_str());
+      return;
+    }
   }
+  std::vector<double> turns[way_count];
+  std::size_t first = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < way_count; ++k) {
+      std::size_t w = (first + k) % way_count;
+      sockaddr_in sin;
+      auto start = std::chrono::steady_clock::now();
+      for (int i = 0; i < turn_calls; ++i) {
+        ways[w].lookup(&sin);
+        benchmark::DoNotOptimize(sin);
+      }
+      std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+      turns[w].push_back(took.count() / turn_calls);
+    }
+    first = (first + 1) % way_count;
+  }
+  double ns_per_call[way_count];
+  for (std::size_t w = 0; w < way_count; ++w) {
+    ns_per_call[w] = median(turns[w]);
+    state.counters[std::string(ways[w].name) + "_ns"] = ns_per_call[w];
+  }
+  state.counters["get_myaddress/floor"] = ns_per_call[0] / ns_per_call[1];
+  state.counters["getifaddrs/get_myaddress"] = ns_per_call[2] / ns_per_call[0];
 }
 
-// Prints as the console does, and keeps each way's time at each size (the
-// median where there are repetitions) for the table of ratios.
-class ratio_reporter : public benchmark::ConsoleReporter {
+// Prints as the console does, then a table of each size's times and ratios
+// (the median over repetitions, where there are some).
+class table_reporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run> &runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run &run : runs) {
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && !median)) continue;
-      if (run.repetitions > 1 && !median) continue;
-      ns_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (run.error_occurred || (run.repetitions > 1 ? !median : run.run_type == Run::RT_Aggregate)) continue;
+      std::map<std::string, double> row;
+      for (const auto &[name, counter] : run.counters) row[name] = counter.value;
+      rows_[run.run_name.function_name] = row;
     }
   }
 
-  void table() const {
-    std::printf("\n%7s %15s %10s %12s %22s %26s\n", "records", "get_myaddress", "floor", "getifaddrs",
+  void table() {
+    std::printf("\n%7s %15s %10s %12s %21s %26s\n", "records", "get_myaddress", "floor", "getifaddrs",
                 "get_myaddress/floor", "getifaddrs/get_myaddress");
     for (int n : sizes) {
-      double mine = at("get_myaddress", n), floor = at("floor", n), alt = at("getifaddrs", n);
-      if (mine <= 0 || floor <= 0 || alt <= 0) continue;
-      std::printf("%7d %12.0f ns %7.0f ns %9.0f ns %22.3f %26.2f\n", n, mine, floor, alt, mine / floor, alt / mine);
+      auto &row = rows_["compare/" + std::to_string(n)];
+      if (row.empty()) continue;
+      std::printf("%7d %12.0f ns %7.0f ns %9.0f ns %21.3f %26.2f\n", n, row["get_myaddress_ns"],
+                  row["floor_ns"], row["getifaddrs_ns"], row["get_myaddress/floor"],
+                  row["getifaddrs/get_myaddress"]);
     }
   }
 
  private:
-  double at(const char *way, int n) const {
-    auto i = ns_.find(std::string(way) + "/" + std::to_string(n));
-    return i == ns_.end() ? 0 : i->second;
-  }
-  std::map<std::string, double> ns_;
+  std::map<std::string, std::map<std::string, double>> rows_;
 };
 
 }  // namespace
@@ -76,13 +107,11 @@ int main(int argc, char **argv) {
   for (int n : sizes) {
     int ns = myaddr_bench::make_namespace(static_cast<std::size_t>(n));
     if (ns < 0) return 77;
-    // Interleaved by size, so that all three ways meet the same machine.
-    for (const way &w : ways)
-      benchmark::RegisterBenchmark((std::string(w.name) + "/" + std::to_string(n)).c_str(), measure, w, ns)
-          ->Unit(benchmark::kNanosecond)
-          ->UseRealTime();
+    benchmark::RegisterBenchmark(("compare/" + std::to_string(n)).c_str(), compare, ns)
+        ->Unit(benchmark::kMicrosecond)
+        ->UseRealTime();
   }
-  ratio_reporter reporter;
+  table_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.table();
   benchmark::Shutdown();
