@@ -30,7 +30,8 @@ if [ "${MYADDR_SYSTEM_INSTALL_TEST:-}" != 1 ]; then
   echo "skipped: installing into the system needs MYADDR_SYSTEM_INSTALL_TEST=1 (root; CI sets it)"
   exit 77
 fi
-dpkg-query -W myaddr >/dev/null 2>&1 && fail "myaddr is already installed; not touching it"
+installed() { dpkg-query -W -f='${Status}' myaddr 2>/dev/null | grep -q 'ok installed'; }
+installed && fail "myaddr is already installed; not touching it"
 [ -e /usr/bin/myaddr ] && fail "/usr/bin/myaddr exists already; not touching it"
 
 dpkg -i "$deb" >/dev/null
@@ -43,5 +44,7 @@ expect "pkg-config version" 1.0.0 "$pc"
 while read -r f; do
   [ -d "$f" ] || [ ! -e "$f" ] || fail "$f is left after removal"
 done <<<"$installed"
-dpkg-query -W -f='${Status}' myaddr 2>/dev/null | grep -q 'ok installed' && fail "still installed"
+installed && fail "still installed"
+# Only the package's record is left (its postrm waits for a purge).
+dpkg -P myaddr >/dev/null
 echo "package: built, installed, ran, removed: ok"
