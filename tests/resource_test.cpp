@@ -60,9 +60,11 @@ TEST(Heap, CallsAllocateNothing) {
     long before = heap_calls;
     for (int i = 0; i < 10000; ++i) get_myaddress(&sin);
     long during = heap_calls - before;
-    // The count sees the C library's own allocations too.
+    // The count sees the C library's own allocations too (volatile, so that
+    // the compiler cannot drop the pair).
     before = heap_calls;
-    free(strdup("x"));
+    char *volatile copy = strdup("x");
+    free(copy);
     std::printf("calls=%ld control=%ld family=%d", during, heap_calls - before, sin.sin_family);
   });
   MYADDR_NEED_NAMESPACE(result);
