@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "child.h"
-#include "netns.h"
 #include "world.h"
 
 namespace {
@@ -28,8 +27,7 @@ std::string call_once() {
 TEST(Concurrency, SixteenThreadsGetTheSameResult) {
   constexpr int threads = 16, calls = 10000;
   outcome result = run_child([] {
-    if (enter_new_netns() != 0) _exit(no_namespace);
-    if (!ip_batch(last_qualifies(16))) _exit(2);
+    enter_world(last_qualifies(16));
     const std::string first = call_once();
     std::atomic<int> differing{0};
     std::vector<std::thread> pool;
@@ -44,12 +42,7 @@ TEST(Concurrency, SixteenThreadsGetTheSameResult) {
   });
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, 0) << result.err;
-  sockaddr_in want;
-  std::memset(&want, 0, sizeof want);
-  want.sin_family = AF_INET;
-  want.sin_port = htons(111);
-  want.sin_addr.s_addr = htonl(0xC6336401);  // 198.51.100.1
-  EXPECT_EQ(result.out, std::string(reinterpret_cast<const char *>(&want), sizeof want) + "differing=0");
+  EXPECT_EQ(result.out, portmapper_of("198.51.100.1") + "differing=0");
 }
 
 std::set<std::string> open_descriptors() {

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "child.h"
-#include "netns.h"
 #include "world.h"
 
 namespace {
 
 using myaddr_test::outcome;
+using myaddr_test::portmapper_of;
 using myaddr_test::run_child;
 
 const std::size_t fit = 8192 / sizeof(ifreq);
@@ -41,11 +41,7 @@ std::string listed_names() {
 // (marked 0xA5) after the call, then the names listed.
 outcome lookup_in_namespace(const std::string &script) {
   return run_child([&] {
-    if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
-    if (!myaddr_test::ip_batch(script)) {
-      std::fputs("namespace setup failed\n", stderr);
-      _exit(2);
-    }
+    myaddr_test::enter_world(script);
     sockaddr_in sin;
     std::memset(&sin, 0xA5, sizeof sin);
     get_myaddress(&sin);
@@ -55,17 +51,6 @@ outcome lookup_in_namespace(const std::string &script) {
 }
 
 std::string untouched() { return std::string(sizeof(sockaddr_in), '\xA5'); }
-
-std::string portmapper_of(const char *ipv4) {
-  sockaddr_in sin;
-  std::memset(&sin, 0, sizeof sin);
-  sin.sin_family = AF_INET;
-  inet_pton(AF_INET, ipv4, &sin.sin_addr);
-  std::string bytes(reinterpret_cast<const char *>(&sin), sizeof sin);
-  bytes[2] = '\x00';
-  bytes[3] = '\x6F';
-  return bytes;
-}
 
 struct kernel_case {
   const char *title;

@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "child.h"
-#include "netns.h"
 #include "world.h"
 
 extern "C" {
@@ -47,15 +46,11 @@ namespace {
 using namespace myaddr_test;
 
 // Sixteen records, the last qualifying: each call makes sixteen requests.
-#define ENTER_WORLD()                                         \
-  do {                                                        \
-    if (enter_new_netns() != 0) _exit(no_namespace);          \
-    if (!ip_batch(last_qualifies(16))) _exit(2);              \
-  } while (0)
+const std::string sixteen = last_qualifies(16);
 
 TEST(Heap, CallsAllocateNothing) {
   outcome result = run_child([] {
-    ENTER_WORLD();
+    enter_world(sixteen);
     sockaddr_in sin;
     long before = heap_calls;
     for (int i = 0; i < 10000; ++i) get_myaddress(&sin);
@@ -74,7 +69,7 @@ TEST(Heap, CallsAllocateNothing) {
 
 TEST(Stack, CallSucceedsOnA32KiBThreadStack) {
   outcome result = run_child([] {
-    ENTER_WORLD();
+    enter_world(sixteen);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     if (pthread_attr_setstacksize(&attr, 32 * 1024) != 0) _exit(3);
