@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // get_myaddress against the floor (the same system calls written inline)
 // and the usual alternative (getifaddrs), in network namespaces whose lists
 // hold N records of which only the last qualifies.

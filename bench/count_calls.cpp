@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // myaddr_count_calls WAY RECORDS CALLS: gets the address CALLS times, one of
 // the benchmark's three ways, in a namespace whose list holds RECORDS
 // entries with only the last qualifying; for counting instructions under

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: MIT
 # Instructions that one lookup executes in user space, counted by callgrind
 # inside the lookup (its C library calls included, the kernel not), for
 # get_myaddress, the floor and getifaddrs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One network namespace for each list size, built once and entered with
 // setns(2) by whoever measures in it.
 #ifndef MYADDR_BENCH_NAMESPACES_H

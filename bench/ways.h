@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three ways of getting the same answer that the benchmark compares:
 // the library, the floor (the same system calls written inline, with
 // nothing else), and the usual alternative, getifaddrs(3).

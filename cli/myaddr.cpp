@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // myaddr: print this host's port mapper address as get_myaddress() finds it.
 #include <arpa/inet.h>
 #include <getopt.h>

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* myaddr: the IPv4 address of the host, aimed at its port mapper. */
 #ifndef MYADDR_H
 #define MYADDR_H

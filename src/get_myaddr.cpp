@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "myaddr.h"
 
 #include <sys/ioctl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk over the interface list, written once over a platform so that
 // tests can run it on lists and failures the kernel won't produce on demand.
 //

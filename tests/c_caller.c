@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* A C program against the public header and the library: in a namespace
  * with only loopback up, the answer is 127.0.0.1 and port 111. */
 #define _GNU_SOURCE

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The shared object's ABI: one plain exported symbol, the C library as its
 # only dependency, and its SONAME.
 set -u

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # Renders each manual page as man(1) does, with warnings on; any warning fails.
 set -u
 status=0

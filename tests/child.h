@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a piece of a test in a forked child and collects what it printed and
 // how it ended, so that tests can check exact messages and exit statuses.
 #ifndef MYADDR_TESTS_CHILD_H

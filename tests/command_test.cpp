@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The myaddr command: each output form and each exit status.
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>

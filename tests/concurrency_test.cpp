@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Many threads calling at once, and descriptors after many calls.
 #include <dirent.h>
 #include <gtest/gtest.h>

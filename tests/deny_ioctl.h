@@ -1,21 +1,17 @@
+/* SPDX-License-Identifier: MIT */
 /* A seccomp filter that fails one ioctl request, to make the kernel refuse
  * an interface request on demand.  C, so that C programs can use it. */
 #ifndef MYADDR_TESTS_DENY_IOCTL_H
 #define MYADDR_TESTS_DENY_IOCTL_H
 
 #include <errno.h>
-#include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <stddef.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
 
-#if defined(__x86_64__)
-#define MYADDR_AUDIT_ARCH AUDIT_ARCH_X86_64
-#elif defined(__aarch64__)
-#define MYADDR_AUDIT_ARCH AUDIT_ARCH_AARCH64
-#endif
+#include "audit_arch.h"
 
 /* From now on, ioctl(fd, request, ...) fails with err in this process and
  * in what it executes.  Returns 0, or -1 with errno set. */

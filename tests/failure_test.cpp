@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The three failures, made real: the descriptor limit used up for the
 // socket, and a seccomp filter for the interface requests.
 #include <gtest/gtest.h>

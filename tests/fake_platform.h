@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A platform of fabricated interface lists, for running the walk on cases the
 // kernel cannot produce on demand.  It answers flags requests the way the
 // kernel does (the flags overwrite the start of the union in place) and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libFuzzer: the walk against the model on lists decoded from the input.
 // Failing requests end the process, so they are left to the property test.
 #include <cstddef>

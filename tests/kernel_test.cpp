@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // get_myaddress on the real kernel, each case in a network namespace of its
 // own that the test builds with ip(8).  Addresses come from 127.0.0.0/8 and
 // the documentation ranges; nothing is sent anywhere.

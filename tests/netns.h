@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: MIT */
 /* Private network namespaces for tests; C, so that C callers can use it. */
 #ifndef MYADDR_TESTS_NETNS_H
 #define MYADDR_TESTS_NETNS_H

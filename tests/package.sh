@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package for /usr and checks its control data and files.
 # With MYADDR_SYSTEM_INSTALL_TEST=1 (CI, as root) it also installs it with
 # dpkg, runs the installed command, and removes it again.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk against the model on thousands of lists drawn from a fixed seed.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A call allocates nothing and fits a small thread stack.  The allocator is
 // replaced for the whole program to count what anything asks of it.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The walk, run on fabricated interface lists: the cases the kernel cannot
 // produce on demand, and exact counts of the requests made.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Interface lists built in the current network namespace with ip(8), for the
 // tests and the benchmark.  Addresses come from the documentation ranges.
 #ifndef MYADDR_TESTS_WORLD_H

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs myaddr into an empty prefix, builds a C user through pkg-config
 # and a C++ user through find_package against that prefix alone, and runs
 # them in a network namespace with only loopback up.
