@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "myaddr.h"
 
+#include <pthread.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,9 +19,25 @@ struct system_platform {
 // Bound at load, so that a caller's own bindtextdomain() later still wins.
 [[gnu::constructor]] void bind_catalogue() { bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_LOCALEDIR); }
 
+// close(2) and perror's write(2) are cancellation points: a cancellation
+// acted on there would leak the socket, or end the thread before a failure
+// is reported.  So a call is not one; a pending cancellation is acted on at
+// the caller's next cancellation point.
+class cancellation_held {
+ public:
+  cancellation_held() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved_); }
+  ~cancellation_held() { pthread_setcancelstate(saved_, nullptr); }
+  cancellation_held(const cancellation_held &) = delete;
+  cancellation_held &operator=(const cancellation_held &) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace
 
 extern "C" [[gnu::visibility("default")]] void get_myaddress(sockaddr_in *addr) {
+  cancellation_held held;
   system_platform platform;
   myaddr::scan(platform, addr);
 }
