@@ -1,51 +1,239 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the Debian package for /usr and checks its control data and files.
-# With MYADDR_SYSTEM_INSTALL_TEST=1 (CI, as root) it also installs it with
-# dpkg, runs the installed command, and removes it again.
-#   package.sh SOURCE_DIR WORK_DIR GENERATOR
+# The Debian packages, built from a copy of the source tree as a packager
+# builds them (dpkg-buildpackage -us -uc -b), in three steps:
+#   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-src,
+#                                                and the source package beside them
+#   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic on both, the
+#                                                packages' files, control data and
+#                                                binaries; with MYADDR_SYSTEM_INSTALL_TEST=1
+#                                                (root; CI sets it) installs all three,
+#                                                builds and runs users, removes and purges
+#   package.sh reproducible SOURCE_DIR WORK_DIR  builds again under another name and
+#                                                compares the .deb files bit for bit
 set -euo pipefail
-src=$1 work=$2 generator=$3
+step=$1 src=$2 work=$3
+a=$work/a/myaddr-src   # the build that is checked and installed
+b=$work/bb/other-name  # the same source under a path of another length
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
-rm -rf "$work"
-cmake -S "$src" -B "$work" -G "$generator" -DCMAKE_INSTALL_PREFIX=/usr -DMYADDR_BUILD_TESTS=OFF >/dev/null
-cmake --build "$work" >/dev/null
-(cd "$work" && cpack -G DEB >/dev/null)
-deb=$(echo "$work"/myaddr_*.deb)
-[ -f "$deb" ] || fail "no package was made"
+# The files git would commit (tracked or new, not ignored), as they are now:
+# build trees inside the source stay out.
+copy_source() {
+  local to=$1
+  rm -rf "$to"
+  mkdir -p "$to"
+  if git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+    (cd "$src" && git ls-files -z --cached --others --exclude-standard --deduplicate |
+       while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
+       tar --null -T - -cf -) | tar -xf - -C "$to"
+  else
+    tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$to"
+  fi
+}
 
-depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends =~ ^libc6(\ \([^,]*\))?$ ]] || fail "Depends should name the C library alone: '$depends'"
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH 2>/dev/null || gcc -print-multiarch)
-files=$(dpkg-deb -c "$deb" | awk '{ print $6 }' | grep -v '/$' | sort)
-for f in ./usr/bin/myaddr ./usr/include/myaddr.h "./usr/lib/$multiarch/libmyaddr.so.1.0.0" \
-         "./usr/lib/$multiarch/pkgconfig/myaddr.pc" ./usr/share/locale/de/LC_MESSAGES/myaddr.mo \
-         ./usr/share/man/man3/get_myaddress.3; do
-  grep -qxF "$f" <<<"$files" || fail "$f is not in the package"
-done
+# The packager's environment, not the test run's: SOURCE_DATE_EPOCH comes
+# from debian/changelog, and the tests inside the package build skip what
+# needs root rather than being required to run it.
+buildpackage() {
+  local dir=$1
+  shift
+  (cd "$dir" && env -u SOURCE_DATE_EPOCH -u MYADDR_REQUIRE_NETNS -u MYADDR_SYSTEM_INSTALL_TEST \
+     -u DEB_BUILD_PROFILES -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS DEB_BUILD_OPTIONS= "$@" \
+     dpkg-buildpackage -us -uc -b -J) >"$dir.log" 2>&1 ||
+    { tail -n 80 "$dir.log"; fail "dpkg-buildpackage in $dir failed (whole log: $dir.log)"; }
+}
 
-if [ "${MYADDR_SYSTEM_INSTALL_TEST:-}" != 1 ]; then
-  echo "skipped: installing into the system needs MYADDR_SYSTEM_INSTALL_TEST=1 (root; CI sets it)"
-  exit 77
-fi
-installed() { dpkg-query -W -f='${Status}' myaddr 2>/dev/null | grep -q 'ok installed'; }
-installed && fail "myaddr is already installed; not touching it"
-[ -e /usr/bin/myaddr ] && fail "/usr/bin/myaddr exists already; not touching it"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+arch=$(dpkg-architecture -qDEB_HOST_ARCH)
+version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
+upstream=${version%-*}
+deb() { echo "$work/a/$1_${version}_$arch.deb"; }
 
-dpkg -i "$deb" >/dev/null
-installed=$(dpkg -L myaddr)
-out=$(unshare -n sh -c 'ip link set lo up && exec /usr/bin/myaddr')
-pc=$(pkg-config --modversion myaddr)
-dpkg -r myaddr >/dev/null
-expect "installed myaddr" 127.0.0.1:111 "$out"
-expect "pkg-config version" 1.0.0 "$pc"
-while read -r f; do
-  [ -d "$f" ] || [ ! -e "$f" ] || fail "$f is left after removal"
-done <<<"$installed"
-installed && fail "still installed"
-# Only the package's record is left (its postrm waits for a purge).
-dpkg -P myaddr >/dev/null
-echo "package: built, installed, ran, removed: ok"
+case $step in
+build)
+  rm -rf "$work"
+  copy_source "$a"
+  # The source package, for lintian: the upstream tarball is the tree less debian/.
+  tar -C "$a" --exclude=./debian --transform "s,^\\.,myaddr-$upstream," \
+    -cJf "$work/a/myaddr_$upstream.orig.tar.xz" .
+  (cd "$work/a" && dpkg-source -b myaddr-src >/dev/null) || fail "dpkg-source -b failed"
+  buildpackage "$a"
+  for p in libmyaddr1 libmyaddr-dev myaddr; do [ -f "$(deb $p)" ] || fail "no package $p was made"; done
+  echo "built: $(cd "$work/a" && echo *.deb)"
+  ;;
+
+check)
+  # Any E:, W:, I: or P: tag fails; overridden tags show as O: with the
+  # reason given in debian/*lintian-overrides.
+  lintian --pedantic -I --show-overrides "$work/a/myaddr_${version}_$arch.changes" \
+    "$work/a/myaddr_$version.dsc" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.txt" ||
+    true
+  cat "$work/lintian.txt"
+  ! grep -E '^[EWIPX]: ' "$work/lintian.txt" >/dev/null || fail "lintian reports the tags above"
+  grep -q '^O: ' "$work/lintian.txt" || fail "lintian printed no override: did it run?"
+
+  # Each package's files, exactly.
+  files() { dpkg-deb -c "$1" | awk '$6 !~ /\/$/ { print $6 }' | sort; }
+  lib=./usr/lib/$multiarch
+  doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/copyright" \
+            "./usr/share/lintian/overrides/$1"; }
+  expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.1.0.0" \
+      ./usr/share/locale/de/LC_MESSAGES/myaddr.mo; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
+  expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
+      "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
+      "$lib"/cmake/myaddr/myaddr{Config,ConfigVersion,Targets,Targets-none}.cmake; doc libmyaddr-dev; } |
+      sort)" "$(files "$(deb libmyaddr-dev)")"
+  expect "myaddr files" "$( { printf '%s\n' ./usr/bin/myaddr ./usr/share/man/man1/myaddr.1.gz; doc myaddr; } |
+      sort)" "$(files "$(deb myaddr)")"
+
+  # Control fields: package, field, the value as an extended regular expression.
+  while read -r p field value; do
+    got=$(dpkg-deb -f "$(deb "$p")" "$field")
+    [[ $got =~ ^($value)$ ]] || fail "$p $field: '$got' does not match '$value'"
+  done <<EOF
+libmyaddr1 Multi-Arch same
+libmyaddr1 Section libs
+libmyaddr1 Depends libc6 \\(>= [0-9.]+\\)
+libmyaddr-dev Multi-Arch same
+libmyaddr-dev Section libdevel
+libmyaddr-dev Depends libmyaddr1 \\(= ${version//./\\.}\\)
+myaddr Multi-Arch foreign
+myaddr Section net
+myaddr Depends libmyaddr1 \\(= ${version//./\\.}\\), libc6 \\(>= [0-9.]+\\)
+EOF
+  for p in libmyaddr1 libmyaddr-dev myaddr; do
+    expect "$p Maintainer" "myaddr developers <myaddr@example.org>" "$(dpkg-deb -f "$(deb "$p")" Maintainer)"
+    [ "$(dpkg-deb -f "$(deb "$p")" Description | wc -l)" -ge 4 ] || fail "$p has no extended description"
+  done
+
+  # The library: ldconfig through a trigger, no maintainer script; the
+  # symbols file names the version node; programs built against 1.0.0 take
+  # any later 1.x.
+  ctl=$work/control
+  rm -rf "$ctl" && dpkg-deb -e "$(deb libmyaddr1)" "$ctl"
+  expect "libmyaddr1 control files" "control md5sums shlibs symbols triggers" "$(ls "$ctl" | xargs)"
+  grep -qx 'activate-noawait ldconfig' "$ctl/triggers" || fail "no ldconfig trigger"
+  expect shlibs "libmyaddr 1 libmyaddr1 (>= $upstream)" "$(cat "$ctl/shlibs")"
+  expect symbols "$(grep -v '^#' "$src/debian/libmyaddr1.symbols")" "$(cat "$ctl/symbols")"
+
+  # The binaries as installed: stripped, no RUNPATH, the library needing the
+  # C library alone and exporting get_myaddress under MYADDR_1.0, the
+  # catalogue the same bytes on every architecture (Multi-Arch: same).
+  root=$work/root
+  rm -rf "$root"
+  for p in libmyaddr1 myaddr; do dpkg-deb -x "$(deb "$p")" "$root"; done
+  so=$root/usr/lib/$multiarch/libmyaddr.so.1.0.0
+  cmd=$root/usr/bin/myaddr
+  expect "library NEEDED" "Shared library: [libc.so.6]" "$(readelf -d "$so" | awk '/\(NEEDED\)/ { print $3, $4, $5 }')"
+  for f in "$so" "$cmd"; do
+    ! readelf -d "$f" | grep -E '\((RPATH|RUNPATH)\)' || fail "$f keeps a RUNPATH"
+    [ -z "$(readelf -S "$f" | grep -E '\.(debug_info|symtab)( |$)')" ] || fail "$f is not stripped"
+  done
+  expect "exports" "MYADDR_1.0 get_myaddress" \
+    "$(objdump -T "$so" | awk '$2 == "g" && $4 != "*UND*" && $NF != "MYADDR_1.0" { print $(NF-1), $NF }')"
+  zgrep -q '^\.BR get_myaddress (3myaddr)' "$root/usr/share/man/man1/myaddr.1.gz" ||
+    fail "myaddr(1) does not point to get_myaddress(3myaddr)"
+  expect "catalogue magic (little-endian)" "de120495" \
+    "$(od -An -tx1 -N4 "$root/usr/share/locale/de/LC_MESSAGES/myaddr.mo" | tr -d ' ')"
+  # Hardening from dpkg-buildflags, and stack-clash probes for the call's
+  # 8 KiB frame (hardening-check can only say "unknown" of those).
+  status=0
+  hardening-check --nocfprotection "$so" "$cmd" >"$work/hardening.txt" || status=$?
+  cat "$work/hardening.txt"
+  ! grep ': no' "$work/hardening.txt" | grep -vq '(ignored)$' && [ "$status" = 0 ] ||
+    fail "hardening-check says no"
+  if [ "$arch" = amd64 ]; then
+    objdump -d --no-show-raw-insn "$so" | grep -A1 -E 'sub +\$0x1000,%rsp' | grep -qE 'orq +\$0x0,\(%rsp\)' ||
+      fail "no stack-clash probe in the library"
+  fi
+
+  if [ "${MYADDR_SYSTEM_INSTALL_TEST:-}" != 1 ]; then
+    echo "package: built, lintian-clean, inspected; NOT installed into the system" \
+         "(that needs MYADDR_SYSTEM_INSTALL_TEST=1, as root; CI sets it)"
+    exit 0
+  fi
+
+  packages=(libmyaddr1 libmyaddr-dev myaddr)
+  known() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^.[^n]'; }
+  for p in "${packages[@]}"; do known "$p" && fail "$p is already known to dpkg; not touching it"; done
+  [ -e /usr/bin/myaddr ] && fail "/usr/bin/myaddr exists already; not touching it"
+  # Paths (files and directories) that the packages would bring and that are
+  # not there yet: all of them must be gone after the purge.
+  new=$work/new-paths
+  for p in "${packages[@]}"; do dpkg-deb -c "$(deb "$p")"; done | awk '{ print $6 }' |
+    sed 's|^\.||; s|/$||' | grep . | sort -u | while read -r f; do
+      [ -e "$f" ] || [ -L "$f" ] || echo "$f"
+    done >"$new"
+  grep -qx /usr/bin/myaddr "$new" || fail "the listing of new paths is wrong"
+
+  purge() { dpkg -P "${packages[@]}" >/dev/null 2>&1 || true; }
+  trap purge EXIT
+  dpkg -i "$(deb libmyaddr1)" "$(deb libmyaddr-dev)" "$(deb myaddr)" >/dev/null
+  for p in "${packages[@]}"; do
+    expect "$p status" "install ok installed" "$(dpkg-query -W -f='${Status}' "$p")"
+  done
+
+  # A C user, built the way its README says: pkg-config, no -L or rpath.
+  user=$work/c-user
+  # shellcheck disable=SC2046
+  cc -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$src/tests" $(pkg-config --cflags myaddr) \
+    "$src/tests/downstream/consumer.c" -o "$user" $(pkg-config --libs myaddr)
+  expect "pkg-config version" "$upstream" "$(pkg-config --modversion myaddr)"
+  # A C++ user through find_package, from the system's CMake search path.
+  cmake -S "$src/tests/downstream" -B "$work/cxx" -DMYADDR_TESTS_DIR="$src/tests" >/dev/null
+  cmake --build "$work/cxx" >/dev/null
+  inns() { unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"; }
+  for u in "$user" "$work/cxx/consumer"; do
+    expect "$u" "127.0.0.1:111
+library: /usr/lib/$multiarch/libmyaddr.so.1.0.0" "$(inns "$u")"
+  done
+  expect "installed myaddr" 127.0.0.1:111 "$(inns /usr/bin/myaddr)"
+  expect "installed myaddr --uaddr" 127.0.0.1.0.111 "$(inns /usr/bin/myaddr --uaddr)"
+  # The German message from the catalogue in libmyaddr1.
+  status=0
+  err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$user" --deny-list 2>&1 >/dev/null) || status=$?
+  expect "status of a failed list request" 1 "$status"
+  case $err in
+    "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
+    *) fail "German message from the installed catalogue: got '$err'" ;;
+  esac
+  expect "man page" /usr/share/man/man3/get_myaddress.3myaddr.gz "$(man -w 3myaddr get_myaddress)"
+
+  dpkg -r "${packages[@]}" >/dev/null
+  dpkg -P "${packages[@]}" >/dev/null
+  trap - EXIT
+  for p in "${packages[@]}"; do known "$p" && fail "$p is still known to dpkg after the purge"; done
+  while read -r f; do
+    [ -e "$f" ] || [ -L "$f" ] && fail "$f is left after the purge"
+  done <"$new"
+  echo "package: built, lintian-clean, inspected, installed, used, removed and purged: ok"
+  ;;
+
+reproducible)
+  [ -f "$(deb libmyaddr1)" ] || fail "the first build is missing: run the build step first"
+  copy_source "$b"
+  # Other file times than the first copy's: SOURCE_DATE_EPOCH must decide.
+  find "$b" -exec touch -h -d @"$(($(date +%s) + 1000))" {} +
+  buildpackage "$b" DEB_BUILD_OPTIONS=nocheck
+  names() { (cd "$1" && ls ./*.deb | sort); }
+  expect "packages made" "$(names "$work/a")" "$(names "$work/bb")"
+  different=0
+  for f in $(names "$work/a"); do
+    cmp -s "$work/a/$f" "$work/bb/$f" && continue
+    different=1
+    echo "DIFFERS: $f"
+    diff <(dpkg-deb -c "$work/a/$f") <(dpkg-deb -c "$work/bb/$f") || true
+    diff <(dpkg-deb -I "$work/a/$f") <(dpkg-deb -I "$work/bb/$f") || true
+    rm -rf "$work/xa" "$work/xb"
+    dpkg-deb -x "$work/a/$f" "$work/xa" && dpkg-deb -x "$work/bb/$f" "$work/xb"
+    diff -rq "$work/xa" "$work/xb" || true
+  done
+  [ "$different" = 0 ] || fail "two builds of the same source give different packages"
+  echo "reproducible: $(names "$work/a" | wc -l) packages bit-identical from $a and $b"
+  ;;
+
+*) fail "unknown step '$step'" ;;
+esac
