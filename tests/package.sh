@@ -115,6 +115,10 @@ EOF
   ctl=$work/control
   rm -rf "$ctl" && dpkg-deb -e "$(deb libmyaddr1)" "$ctl"
   expect "libmyaddr1 control files" "control md5sums shlibs symbols triggers" "$(ls "$ctl" | xargs)"
+  # No maintainer scripts anywhere: all a package leaves is in its file list.
+  for p in libmyaddr-dev myaddr; do
+    expect "$p control files" "control md5sums" "$(dpkg-deb --ctrl-tarfile "$(deb "$p")" | tar -t | sed 's|^\./||' | grep . | sort | xargs)"
+  done
   grep -qx 'activate-noawait ldconfig' "$ctl/triggers" || fail "no ldconfig trigger"
   expect shlibs "libmyaddr 1 libmyaddr1 (>= $upstream)" "$(cat "$ctl/shlibs")"
   expect symbols "$(grep -v '^#' "$src/debian/libmyaddr1.symbols")" "$(cat "$ctl/symbols")"
@@ -229,7 +233,7 @@ reproducible)
     diff <(dpkg-deb -I "$work/a/$f") <(dpkg-deb -I "$work/bb/$f") || true
     rm -rf "$work/xa" "$work/xb"
     dpkg-deb -x "$work/a/$f" "$work/xa" && dpkg-deb -x "$work/bb/$f" "$work/xb"
-    diff -rq "$work/xa" "$work/xb" || true
+    diff -rq --no-dereference "$work/xa" "$work/xb" || true
   done
   [ "$different" = 0 ] || fail "two builds of the same source give different packages"
   echo "reproducible: $(names "$work/a" | wc -l) packages bit-identical from $a and $b"
