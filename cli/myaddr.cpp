@@ -34,7 +34,10 @@ int finish_output() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::setlocale(LC_ALL, "");
+  // The only text that depends on the locale is the library's message and
+  // its error description: their language and their character set.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
 
   static const option options[] = {
       {"uaddr", no_argument, nullptr, 'u'},
