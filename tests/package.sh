@@ -150,8 +150,10 @@ EOF
   ! grep ': no' "$work/hardening.txt" | grep -vq '(ignored)$' && [ "$status" = 0 ] ||
     fail "hardening-check says no"
   if [ "$arch" = amd64 ]; then
-    objdump -d --no-show-raw-insn "$so" | grep -A1 -E 'sub +\$0x1000,%rsp' | grep -qE 'orq +\$0x0,\(%rsp\)' ||
-      fail "no stack-clash probe in the library"
+    for f in "$so" "$cmd"; do
+      objdump -d --no-show-raw-insn "$f" | grep -A1 -E 'sub +\$0x1000,%rsp' | grep -qE 'orq +\$0x0,\(%rsp\)' ||
+        fail "no stack-clash probe in $f"
+    done
   fi
 
   if [ "${MYADDR_SYSTEM_INSTALL_TEST:-}" != 1 ]; then
@@ -196,14 +198,22 @@ library: /usr/lib/$multiarch/libmyaddr.so.1.0.0" "$(inns "$u")"
   done
   expect "installed myaddr" 127.0.0.1:111 "$(inns /usr/bin/myaddr)"
   expect "installed myaddr --uaddr" 127.0.0.1.0.111 "$(inns /usr/bin/myaddr --uaddr)"
-  # The German message from the catalogue in libmyaddr1.
-  status=0
-  err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$user" --deny-list 2>&1 >/dev/null) || status=$?
-  expect "status of a failed list request" 1 "$status"
-  case $err in
-    "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
-    *) fail "German message from the installed catalogue: got '$err'" ;;
-  esac
+  # The German message, with the interface list refused, from the catalogue
+  # in libmyaddr1: through the shared library, and from the command, which
+  # carries the library's code itself.
+  german() {
+    local what=$1 status=0 err
+    shift
+    err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$@" 2>&1 >/dev/null) || status=$?
+    expect "status of $what with the list refused" 1 "$status"
+    case $err in
+      "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
+      *) fail "German message of $what from the installed catalogue: got '$err'" ;;
+    esac
+  }
+  cc -Wall -Wextra -Werror -I"$src/tests" "$src/tests/deny_list_exec.c" -o "$work/deny-list-exec"
+  german "the C user" "$user" --deny-list
+  german "the installed myaddr" "$work/deny-list-exec" /usr/bin/myaddr
   expect "man page" /usr/share/man/man3/get_myaddress.3myaddr.gz "$(man -w 3myaddr get_myaddress)"
 
   dpkg -r "${packages[@]}" >/dev/null
