@@ -114,7 +114,7 @@ EOF
   # any later 1.x.
   ctl=$work/control
   rm -rf "$ctl" && dpkg-deb -e "$(deb libmyaddr1)" "$ctl"
-  expect "libmyaddr1 control files" "control md5sums shlibs symbols triggers" "$(ls "$ctl" | xargs)"
+  expect "libmyaddr1 control files" "control md5sums shlibs symbols triggers" "$(cd "$ctl" && echo *)"
   # No maintainer scripts anywhere: all a package leaves is in its file list.
   for p in libmyaddr-dev myaddr; do
     expect "$p control files" "control md5sums" "$(dpkg-deb --ctrl-tarfile "$(deb "$p")" | tar -t | sed 's|^\./||' | grep . | sort | xargs)"
@@ -134,7 +134,7 @@ EOF
   expect "library NEEDED" "Shared library: [libc.so.6]" "$(readelf -d "$so" | awk '/\(NEEDED\)/ { print $3, $4, $5 }')"
   for f in "$so" "$cmd"; do
     ! readelf -d "$f" | grep -E '\((RPATH|RUNPATH)\)' || fail "$f keeps a RUNPATH"
-    [ -z "$(readelf -S "$f" | grep -E '\.(debug_info|symtab)( |$)')" ] || fail "$f is not stripped"
+    ! readelf -S "$f" | grep -qE '\.(debug_info|symtab)( |$)' || fail "$f is not stripped"
   done
   expect "exports" "MYADDR_1.0 get_myaddress" \
     "$(objdump -T "$so" | awk '$2 == "g" && $4 != "*UND*" && $NF != "MYADDR_1.0" { print $(NF-1), $NF }')"
@@ -147,10 +147,12 @@ EOF
   status=0
   hardening-check --nocfprotection "$so" "$cmd" >"$work/hardening.txt" || status=$?
   cat "$work/hardening.txt"
-  ! grep ': no' "$work/hardening.txt" | grep -vq '(ignored)$' && [ "$status" = 0 ] ||
+  if [ "$status" != 0 ] || grep ': no' "$work/hardening.txt" | grep -vq '(ignored)$'; then
     fail "hardening-check says no"
+  fi
   if [ "$arch" = amd64 ]; then
     for f in "$so" "$cmd"; do
+      # shellcheck disable=SC2016 # the dollars are the assembler's
       objdump -d --no-show-raw-insn "$f" | grep -A1 -E 'sub +\$0x1000,%rsp' | grep -qE 'orq +\$0x0,\(%rsp\)' ||
         fail "no stack-clash probe in $f"
     done
@@ -232,7 +234,7 @@ reproducible)
   # Other file times than the first copy's: SOURCE_DATE_EPOCH must decide.
   find "$b" -exec touch -h -d @"$(($(date +%s) + 1000))" {} +
   buildpackage "$b" DEB_BUILD_OPTIONS=nocheck
-  names() { (cd "$1" && ls ./*.deb | sort); }
+  names() { (cd "$1" && printf '%s\n' *.deb); }
   expect "packages made" "$(names "$work/a")" "$(names "$work/bb")"
   different=0
   for f in $(names "$work/a"); do
