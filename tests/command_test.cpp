@@ -17,6 +17,12 @@ namespace {
 using myaddr_test::outcome;
 using myaddr_test::run_child;
 
+// Cross builds run target programs through an emulator ("qemu-…", "-L", …,),
+// and so must this test; nothing is in front of the command otherwise.
+#ifndef MYADDR_TEST_EMULATOR
+#define MYADDR_TEST_EMULATOR
+#endif
+
 enum class world { host, fresh_namespace, loopback_up, list_denied };
 
 outcome run_command(world w, std::vector<const char *> args) {
@@ -27,10 +33,12 @@ outcome run_command(world w, std::vector<const char *> args) {
     }
     if (w == world::list_denied && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(125);
     args.insert(args.begin(), MYADDR_TEST_COMMAND);
+    const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
+    args.insert(args.begin(), emulator.begin(), emulator.end());
     args.push_back(nullptr);
     char lc_all[] = "LC_ALL=C";
     char *env[] = {lc_all, nullptr};
-    execve(MYADDR_TEST_COMMAND, const_cast<char *const *>(args.data()), env);
+    execve(args[0], const_cast<char *const *>(args.data()), env);
     _exit(126);
   });
 }

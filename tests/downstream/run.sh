@@ -3,9 +3,17 @@
 # Installs myaddr into an empty prefix, builds a C user through pkg-config
 # and a C++ user through find_package against that prefix alone, and runs
 # them in a network namespace with only loopback up.
-#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR
+#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR [CMAKE_ARG...]
+# The CMake arguments (compilers, flags, toolchain file) go to both nested
+# builds, so that they build for the calling build's target.  In the
+# environment, MYADDR_TEST_CC is the C compiler command for the pkg-config
+# user (default: cc), and MYADDR_TEST_RUN the emulator that runs the
+# target's programs (default: none).
 set -euo pipefail
 src=$1 work=$2 kind=$3 generator=$4
+shift 4
+read -ra target_cc <<<"${MYADDR_TEST_CC:-cc}"
+read -ra run <<<"${MYADDR_TEST_RUN:-}"
 tests=$src/tests
 prefix=$work/prefix
 shared=ON
@@ -16,7 +24,7 @@ expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
 rm -rf "$work"
 cmake -S "$src" -B "$work/build" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DBUILD_SHARED_LIBS=$shared -DMYADDR_BUILD_TESTS=OFF >/dev/null
+  -DBUILD_SHARED_LIBS=$shared -DMYADDR_BUILD_TESTS=OFF -DMYADDR_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" >/dev/null
 
@@ -35,10 +43,10 @@ expect layout "$expected" "$(cd "$prefix" && find . -type f -o -type l | sed 's|
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 libdir=$(pkg-config --variable=libdir myaddr)
 # shellcheck disable=SC2046
-cc -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tests" $(pkg-config --cflags myaddr) \
+"${target_cc[@]}" -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tests" $(pkg-config --cflags myaddr) \
   "$tests/downstream/consumer.c" -o "$work/c-user" $(pkg-config --libs myaddr) -Wl,-rpath,"$libdir"
 cmake -S "$tests/downstream" -B "$work/cxx" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DMYADDR_TESTS_DIR="$tests" >/dev/null
+  -DMYADDR_TESTS_DIR="$tests" "$@" >/dev/null
 cmake --build "$work/cxx" >/dev/null
 
 if ! unshare -n true 2>/dev/null; then
@@ -50,16 +58,16 @@ fi
 library=none
 [ "$kind" = shared ] && library=$libdir/libmyaddr.so.1.0.0
 for user in "$work/c-user" "$work/cxx/consumer"; do
-  out=$(unshare -n sh -c 'ip link set lo up && exec "$0"' "$user")
+  out=$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$user")
   expect "$user" "127.0.0.1:111
 library: $library" "$out"
 done
-expect "installed myaddr" 127.0.0.1:111 "$(unshare -n sh -c 'ip link set lo up && exec "$0"' "$prefix/bin/myaddr")"
+expect "installed myaddr" 127.0.0.1:111 "$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$prefix/bin/myaddr")"
 
 # The German message comes from the installed catalogue with no step of the
 # program's own beyond setlocale().
 status=0
-err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$work/c-user" --deny-list 2>&1 >/dev/null) || status=$?
+err=$(LC_ALL=C.UTF-8 LANGUAGE=de "${run[@]}" "$work/c-user" --deny-list 2>&1 >/dev/null) || status=$?
 expect "status of a failed list request" 1 "$status"
 case $err in
   "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
