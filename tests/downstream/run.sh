@@ -7,8 +7,10 @@
 # The CMake arguments (compilers, flags, toolchain file) go to both nested
 # builds, so that they build for the calling build's target.  In the
 # environment, MYADDR_TEST_CC is the C compiler command for the pkg-config
-# user (default: cc), and MYADDR_TEST_RUN the emulator that runs the
-# target's programs (default: none).
+# user (default: cc), MYADDR_TEST_RUN the emulator that runs the target's
+# programs (default: none), and MYADDR_TEST_TARGET a program of the calling
+# build, whose ELF class, byte order and machine everything built here must
+# share.
 set -euo pipefail
 src=$1 work=$2 kind=$3 generator=$4
 shift 4
@@ -48,6 +50,15 @@ libdir=$(pkg-config --variable=libdir myaddr)
 cmake -S "$tests/downstream" -B "$work/cxx" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
   -DMYADDR_TESTS_DIR="$tests" "$@" >/dev/null
 cmake --build "$work/cxx" >/dev/null
+
+# Built for the calling build's target, not for the host.
+elf_kind() { LC_ALL=C readelf -h "$1" | sed -n 's/^ *\(Class\|Data\|Machine\): *//p' | paste -sd ';'; }
+if [ -n "${MYADDR_TEST_TARGET:-}" ]; then
+  target=$(elf_kind "$MYADDR_TEST_TARGET")
+  for f in "$work/c-user" "$work/cxx/consumer" "$prefix/bin/myaddr"; do
+    expect "target of $f" "$target" "$(elf_kind "$f")"
+  done
+fi
 
 if ! unshare -n true 2>/dev/null; then
   [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
