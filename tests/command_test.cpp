@@ -21,6 +21,12 @@ namespace {
 using myaddr_test::outcome;
 using myaddr_test::run_child;
 
+// Cross builds run target programs through an emulator ("qemu-…", "-L", …,),
+// and so must this test; nothing is in front of the command otherwise.
+#ifndef MYADDR_TEST_EMULATOR
+#define MYADDR_TEST_EMULATOR
+#endif
+
 enum class world { host, fresh_namespace, loopback_up, list_denied };
 
 // Where the command's standard output goes: the pipe that run_child reads;
@@ -53,11 +59,13 @@ outcome run_command(world w, std::vector<const char *> args, output to = output:
     if (w == world::list_denied && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(125);
     if (!redirect_stdout(to)) _exit(125);
     args.insert(args.begin(), MYADDR_TEST_COMMAND);
+    const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
+    args.insert(args.begin(), emulator.begin(), emulator.end());
     args.push_back(nullptr);
     std::string lc_all = language ? "LC_ALL=C.UTF-8" : "LC_ALL=C";
     std::string language_is = std::string("LANGUAGE=") + (language ? language : "");
     char *env[] = {lc_all.data(), language ? language_is.data() : nullptr, nullptr};
-    execve(MYADDR_TEST_COMMAND, const_cast<char *const *>(args.data()), env);
+    execve(args[0], const_cast<char *const *>(args.data()), env);
     _exit(126);
   });
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The three failures, made real: the descriptor limit used up for the
-// socket, and a seccomp filter for the interface requests.
+// socket, and seccomp filters for the socket and the interface requests.
 #include <gtest/gtest.h>
 #include <libintl.h>
 #include <myaddr.h>
@@ -21,7 +21,7 @@ namespace {
 using myaddr_test::outcome;
 using myaddr_test::run_child;
 
-enum class failing { socket, list, flags };
+enum class failing { socket, socket_denied, list, flags };
 enum class language { english, german };
 
 void speak(language lang) {
@@ -83,6 +83,9 @@ TEST_P(Failure, PrintsItsMessageAndExitsWithOne) {
       case failing::socket:
         use_up_descriptors();
         break;
+      case failing::socket_denied:
+        if (deny_socket(EACCES) != 0) _exit(4);
+        break;
       case failing::list:
         fail_request(SIOCGIFCONF);
         break;
@@ -109,6 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"SocketEnglish", failing::socket, language::english, EMFILE,
                      "get_myaddress: socket"},
         failure_case{"SocketGermanStaysEnglish", failing::socket, language::german, EMFILE,
+                     "get_myaddress: socket"},
+        failure_case{"SocketDeniedEnglish", failing::socket_denied, language::english, EACCES,
                      "get_myaddress: socket"},
         failure_case{"ListEnglish", failing::list, language::english, EPERM,
                      "get_myaddress: ioctl (get interface configuration)"},

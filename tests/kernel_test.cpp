@@ -7,7 +7,9 @@
 #include <myaddr.h>
 #include <sys/ioctl.h>
 
+#include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,22 @@ std::string crowded_names(std::size_t records) {
   std::string names;
   for (std::size_t i = 1; i < records; ++i) names += "a1 ";
   return names + "a2";
+}
+
+// The addresses that fill a list past its end, on any platform's record
+// size: distinct, valid, and only from the documentation ranges.
+TEST(KernelList, FillerAddressesAreDocumentationAddresses) {
+  std::set<std::string> seen;
+  for (std::size_t n = 0; n <= fit; ++n) {
+    std::string text = myaddr_test::filler_address(n);
+    in_addr a;
+    ASSERT_EQ(inet_pton(AF_INET, text.c_str(), &a), 1) << text;
+    std::uint32_t host = ntohl(a.s_addr), net = host & 0xFFFFFF00u, last = host & 0xFFu;
+    EXPECT_TRUE(net == 0xC0000200u || net == 0xC6336400u || net == 0xCB007100u) << text;
+    EXPECT_TRUE(last >= 1 && last <= 254) << text;
+    EXPECT_NE(text, "198.51.100.1") << "a2's address";
+    EXPECT_TRUE(seen.insert(text).second) << text << " twice";
+  }
 }
 
 TEST(KernelList, LastRecordThatFitsIsExamined) {

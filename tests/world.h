@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -24,12 +25,26 @@ inline bool ip_batch(const std::string &script) {
   return pclose(ip) == 0 && written;
 }
 
+// The n-th (from 0) of the /32 addresses that last_qualifies() puts on a1:
+// the three documentation ranges in turn, 198.51.100.1 kept for a2.  As
+// many as the largest list of any platform needs (8192 / 32 = 256 records).
+inline std::string filler_address(std::size_t n) {
+  static const char *const ranges[] = {"192.0.2.", "203.0.113.", "198.51.100."};
+  for (std::size_t r = 0; r < 3; ++r) {
+    std::size_t first = r == 2 ? 2 : 1, count = 255 - first;
+    if (n < count) return ranges[r] + std::to_string(first + n);
+    n -= count;
+  }
+  std::fputs("last_qualifies: more records than the documentation ranges hold\n", stderr);
+  std::abort();
+}
+
 // `records` list entries of which only the last qualifies: a1, down, holds
 // all but one of them, and a2, up, the last (198.51.100.1).
 inline std::string last_qualifies(std::size_t records) {
   std::string script = "link add a1 type veth peer name b1\nlink add a2 type veth peer name b2\n";
-  for (std::size_t i = 1; i < records; ++i)
-    script += "addr add 192.0.2." + std::to_string(i) + "/32 dev a1\n";
+  for (std::size_t i = 0; i + 1 < records; ++i)
+    script += "addr add " + filler_address(i) + "/32 dev a1\n";
   return script + "addr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
 }
 

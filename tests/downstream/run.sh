@@ -5,9 +5,19 @@
 # them in a network namespace with only loopback up.  Then it removes the
 # build tree, moves the prefix, and checks that the moved tree still prints
 # the German message from its own catalogue.
-#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR DENY_LIST_EXEC
+#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR DENY_LIST_EXEC [CMAKE_ARG...]
+# DENY_LIST_EXEC runs a program with the interface list refused.  The CMake
+# arguments (compilers, flags, toolchain file) go to both nested builds, so
+# that they build for the calling build's target.  In the environment,
+# MYADDR_TEST_CC is the C compiler command for the pkg-config user (default:
+# cc), MYADDR_TEST_RUN the emulator that runs the target's programs
+# (default: none), and MYADDR_TEST_TARGET a program of the calling build,
+# whose ELF class, byte order and machine everything built here must share.
 set -euo pipefail
 src=$1 work=$2 kind=$3 generator=$4 deny_list=$5
+shift 5
+read -ra target_cc <<<"${MYADDR_TEST_CC:-cc}"
+read -ra run <<<"${MYADDR_TEST_RUN:-}"
 tests=$src/tests
 prefix=$work/prefix
 shared=ON
@@ -18,7 +28,7 @@ expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
 rm -rf "$work"
 cmake -S "$src" -B "$work/build" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DBUILD_SHARED_LIBS=$shared -DMYADDR_BUILD_TESTS=OFF >/dev/null
+  -DBUILD_SHARED_LIBS=$shared -DMYADDR_BUILD_TESTS=OFF -DMYADDR_BUILD_BENCHMARKS=OFF "$@" >/dev/null
 cmake --build "$work/build" >/dev/null
 cmake --install "$work/build" >/dev/null
 
@@ -37,11 +47,20 @@ expect layout "$expected" "$(cd "$prefix" && find . -type f -o -type l | sed 's|
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 libdir=$(pkg-config --variable=libdir myaddr)
 # shellcheck disable=SC2046
-cc -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tests" $(pkg-config --cflags myaddr) \
+"${target_cc[@]}" -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tests" $(pkg-config --cflags myaddr) \
   "$tests/downstream/consumer.c" -o "$work/c-user" $(pkg-config --libs myaddr) -Wl,-rpath,"$libdir"
 cmake -S "$tests/downstream" -B "$work/cxx" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DMYADDR_TESTS_DIR="$tests" >/dev/null
+  -DMYADDR_TESTS_DIR="$tests" "$@" >/dev/null
 cmake --build "$work/cxx" >/dev/null
+
+# Built for the calling build's target, not for the host.
+elf_kind() { LC_ALL=C readelf -h "$1" | sed -n 's/^ *\(Class\|Data\|Machine\): *//p' | paste -sd ';'; }
+if [ -n "${MYADDR_TEST_TARGET:-}" ]; then
+  target=$(elf_kind "$MYADDR_TEST_TARGET")
+  for f in "$work/c-user" "$work/cxx/consumer" "$prefix/bin/myaddr"; do
+    expect "target of $f" "$target" "$(elf_kind "$f")"
+  done
+fi
 
 if ! unshare -n true 2>/dev/null; then
   [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
@@ -52,18 +71,18 @@ fi
 library=none
 [ "$kind" = shared ] && library=$libdir/libmyaddr.so.1.0.0
 for user in "$work/c-user" "$work/cxx/consumer"; do
-  out=$(unshare -n sh -c 'ip link set lo up && exec "$0"' "$user")
+  out=$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$user")
   expect "$user" "127.0.0.1:111
 library: $library" "$out"
 done
-expect "installed myaddr" 127.0.0.1:111 "$(unshare -n sh -c 'ip link set lo up && exec "$0"' "$prefix/bin/myaddr")"
+expect "installed myaddr" 127.0.0.1:111 "$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$prefix/bin/myaddr")"
 
 # German, with the interface list refused: the message must come from the
 # tree's own catalogue with no step of the program's own beyond setlocale().
 german() {
   local what=$1 status=0 err
   shift
-  err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$@" 2>&1 >/dev/null) || status=$?
+  err=$(LC_ALL=C.UTF-8 LANGUAGE=de "${run[@]}" "$@" 2>&1 >/dev/null) || status=$?
   expect "status of $what with the list refused" 1 "$status"
   case $err in
     "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
@@ -84,7 +103,7 @@ if [ "$kind" = shared ]; then
   export PKG_CONFIG_PATH=$moved/lib/pkgconfig
   expect "moved libdir" "$moved/lib" "$(pkg-config --define-prefix --variable=libdir myaddr)"
   # shellcheck disable=SC2046
-  cc -std=c99 -I"$tests" $(pkg-config --define-prefix --cflags myaddr) "$tests/downstream/consumer.c" \
+  "${target_cc[@]}" -std=c99 -I"$tests" $(pkg-config --define-prefix --cflags myaddr) "$tests/downstream/consumer.c" \
     -o "$work/moved-user" $(pkg-config --define-prefix --libs myaddr) -Wl,-rpath,"$moved/lib"
   german "a user of the moved library" "$work/moved-user" --deny-list
 fi
