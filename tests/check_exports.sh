@@ -16,6 +16,15 @@ check() {
 # The node itself is listed as an absolute symbol; skip it.
 check exports get_myaddress@@MYADDR_1.0 \
   "$("$readelf" --dyn-syms -W "$lib" | awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $7 != "ABS" { print $8 }')"
-check NEEDED libc.so.6 "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+# Where the C library keeps the stack protector's guard in its dynamic
+# loader rather than in thread-local storage (aarch64, for one), a library
+# built with the protector needs the loader too; nothing else may.
+needed=libc.so.6
+if "$readelf" --dyn-syms -W "$lib" | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; then
+  needed="libc.so.6
+$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld-linux-[^]]*\.so\.[0-9]*\)\]/\1/p')"
+  case $needed in *ld-linux-*) ;; *) needed="libc.so.6 and the dynamic loader" ;; esac
+fi
+check NEEDED "$needed" "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
 check SONAME libmyaddr.so.1 "$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 exit $status
