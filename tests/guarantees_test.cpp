@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libintl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <myaddr.h>
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <clocale>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -146,9 +148,11 @@ ended wait_bounded(pid_t pid, std::chrono::milliseconds limit) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ended::zero : ended::otherwise;
 }
 
-// Threads that hold the allocator's and the standard streams' locks most of
-// the time, so that a fork catches them held; the child of such a fork may
-// only do what is async-signal-safe.
+// Threads that hold the allocator's, the standard streams' and the message
+// catalogues' locks most of the time, so that a fork catches them held; the
+// child of such a fork may only do what is async-signal-safe.  (glibc's fork
+// makes the allocator and stdio usable in the child; the catalogues' lock it
+// leaves held, so a lookup that bound or looked up a message would hang.)
 TEST(Fork, ChildOfABusyMultithreadedProcessGetsTheAddress) {
   constexpr int forks = 200;
   outcome result = run_child([] {
@@ -177,6 +181,10 @@ TEST(Fork, ChildOfABusyMultithreadedProcessGetsTheAddress) {
       busy.emplace_back([&, stream] {
         while (!stop) std::fprintf(stream, "%s %d\n", "busy", 42);
       });
+    for (int t = 0; t < 2; ++t)
+      busy.emplace_back([&] {
+        while (!stop) (void)dcgettext("myaddr-test", "busy", LC_MESSAGES);
+      });
 
     int hung = 0, wrong = 0, done = 0;
     for (; done < forks && hung == 0; ++done) {
@@ -188,7 +196,7 @@ TEST(Fork, ChildOfABusyMultithreadedProcessGetsTheAddress) {
         get_myaddress(&sin);
         _exit(std::memcmp(&sin, expected.data(), sizeof sin) == 0 ? 0 : 1);
       }
-      switch (wait_bounded(pid, std::chrono::seconds(10))) {
+      switch (wait_bounded(pid, std::chrono::seconds(5))) {
         case ended::zero: break;
         case ended::otherwise: ++wrong; break;
         case ended::hung: ++hung; break;
