@@ -109,8 +109,10 @@ TEST_P(Syscalls, CallNeedsOnlySocketIoctlAndClose) {
     // The first call in this process, so that nothing done once per
     // process can have happened before the filter.
     get_myaddress(&sin);
-    if (write(STDOUT_FILENO, &sin, sizeof sin) != sizeof sin) _exit(5);
-    _exit(0);
+    bool written = write(STDOUT_FILENO, &sin, sizeof sin) == sizeof sin;
+    // Not _exit: AddressSanitizer precedes a call that does not return with
+    // system calls of its own.
+    syscall(SYS_exit_group, written ? 0 : 5);
   });
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_NE(result.status, 128 + SIGSYS) << "the call made a system call outside the list";
@@ -266,6 +268,26 @@ void *call_until_cancelled(void *arg) {
   return nullptr;
 }
 
+// AddressSanitizer mistakes the unwinding of an asynchronous cancellation
+// for a stack underflow.
+#if defined(__SANITIZE_ADDRESS__)
+#define MYADDR_TEST_ASYNC_CANCELLATION 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MYADDR_TEST_ASYNC_CANCELLATION 0
+#endif
+#endif
+#ifndef MYADDR_TEST_ASYNC_CANCELLATION
+#define MYADDR_TEST_ASYNC_CANCELLATION 1
+#endif
+
+const std::vector<int> cancellation_types = {
+    PTHREAD_CANCEL_DEFERRED,
+#if MYADDR_TEST_ASYNC_CANCELLATION
+    PTHREAD_CANCEL_ASYNCHRONOUS,
+#endif
+};
+
 // A few thousand threads, each calling in a loop, cancelled a random time
 // after it starts, mostly inside a call.  Every socket is closed, and each
 // deferred cancellation is acted on outside the call, at the caller's
@@ -278,7 +300,7 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
     std::size_t before = open_descriptor_count();
     std::minstd_rand draw(12345);
     int wrong = 0, unended = 0, inside = 0, sent_in_call = 0, total = 0;
-    for (int type : {PTHREAD_CANCEL_DEFERRED, PTHREAD_CANCEL_ASYNCHRONOUS}) {
+    for (int type : cancellation_types) {
       for (int round = 0; round < rounds; ++round) {
         looper loopers[at_once];
         pthread_t threads[at_once];
