@@ -239,7 +239,6 @@ void *run_thread(void *(*body)(void *), void *arg) {
 enum where : int { not_started, in_call, after_call };
 
 struct looper {
-  int type;  // PTHREAD_CANCEL_DEFERRED or _ASYNCHRONOUS
   const std::string *expected;
   std::atomic<int> at{not_started};
   std::atomic<int> cancelled_at{not_started};
@@ -247,9 +246,9 @@ struct looper {
   std::atomic<bool> wrong{false};
 };
 
+// Deferred: a cleanup handler records where the cancellation was acted on.
 void *call_until_cancelled(void *arg) {
   looper &l = *static_cast<looper *>(arg);
-  pthread_setcanceltype(l.type, nullptr);
   pthread_cleanup_push([](void *p) {
     looper &l = *static_cast<looper *>(p);
     l.cancelled_at = l.at.load();
@@ -268,12 +267,31 @@ void *call_until_cancelled(void *arg) {
   return nullptr;
 }
 
-// AddressSanitizer mistakes the unwinding of an asynchronous cancellation
-// for a stack underflow.
-#if defined(__SANITIZE_ADDRESS__)
+// Asynchronous: no cleanup handler, nor anything else to destroy, so that
+// this frame has no exception table: the unwinder would end the process on
+// finding an instruction that is not a call in one.
+void *call_until_cancelled_at_any_moment(void *arg) {
+  looper &l = *static_cast<looper *>(arg);
+  pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+  for (;;) {
+    sockaddr_in sin;
+    std::memset(&sin, 0xA5, sizeof sin);
+    l.at = in_call;
+    get_myaddress(&sin);
+    l.at = after_call;
+    if (std::memcmp(&sin, l.expected->data(), sizeof sin) != 0) l.wrong = true;
+    ++l.calls;
+  }
+  return nullptr;
+}
+
+// An asynchronous cancellation may land inside a sanitizer's runtime, which
+// does not expect it (AddressSanitizer reports the unwinding as a stack
+// underflow).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define MYADDR_TEST_ASYNC_CANCELLATION 0
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define MYADDR_TEST_ASYNC_CANCELLATION 0
 #endif
 #endif
@@ -289,9 +307,9 @@ const std::vector<int> cancellation_types = {
 };
 
 // A few thousand threads, each calling in a loop, cancelled a random time
-// after it starts, mostly inside a call.  Every socket is closed, and each
-// deferred cancellation is acted on outside the call, at the caller's
-// pthread_testcancel.
+// after its first call began, mostly inside a call.  Every socket is
+// closed, and each deferred cancellation is acted on outside the call, at
+// the caller's pthread_testcancel.
 TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
   constexpr int rounds = 750, at_once = 4;
   outcome result = run_child([] {
@@ -305,12 +323,14 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
         looper loopers[at_once];
         pthread_t threads[at_once];
         for (int i = 0; i < at_once; ++i) {
-          loopers[i].type = type;
           loopers[i].expected = &expected;
-          if (pthread_create(&threads[i], nullptr, call_until_cancelled, &loopers[i]) != 0)
-            _exit(3);
+          auto body = type == PTHREAD_CANCEL_DEFERRED ? call_until_cancelled
+                                                      : call_until_cancelled_at_any_moment;
+          if (pthread_create(&threads[i], nullptr, body, &loopers[i]) != 0) _exit(3);
         }
         for (int i = 0; i < at_once; ++i) {
+          // From its first call on, however slowly the thread started.
+          while (loopers[i].at == not_started) std::this_thread::yield();
           auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(draw() % 200);
           while (std::chrono::steady_clock::now() < until) {
           }
@@ -323,9 +343,7 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
           ++total;
           if (ended_with != PTHREAD_CANCELED) ++unended;
           if (loopers[i].wrong) ++wrong;
-          // An asynchronous cancellation may land between the marks and the
-          // call; only a deferred one says where it was acted on.
-          if (type == PTHREAD_CANCEL_DEFERRED && loopers[i].cancelled_at == in_call) ++inside;
+          if (loopers[i].cancelled_at == in_call) ++inside;
         }
       }
     }
