@@ -70,12 +70,16 @@ void compare(benchmark::State &state, int ns) {
   state.counters["getifaddrs/get_myaddress"] = ns_per_call[2] / ns_per_call[0];
 }
 
-// Prints as the console does, then a table of each size's times and ratios
-// (the median over repetitions, where there are some).
-class table_reporter : public benchmark::ConsoleReporter {
+// Reports as the library does by itself (its --benchmark_format,
+// --benchmark_color and --benchmark_counters_tabular decide how), then keeps
+// each size's times and ratios for a table (the median over repetitions,
+// where there are some).
+class table_reporter : public benchmark::BenchmarkReporter {
  public:
+  bool ReportContext(const Context &context) override { return display_->ReportContext(context); }
+
   void ReportRuns(const std::vector<Run> &runs) override {
-    ConsoleReporter::ReportRuns(runs);
+    display_->ReportRuns(runs);
     for (const Run &run : runs) {
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if (run.error_occurred || (run.repetitions > 1 ? !median : run.run_type == Run::RT_Aggregate)) continue;
@@ -84,6 +88,8 @@ class table_reporter : public benchmark::ConsoleReporter {
       rows_[run.run_name.function_name] = row;
     }
   }
+
+  void Finalize() override { display_->Finalize(); }
 
   void table() {
     std::printf("\n%7s %15s %10s %12s %21s %26s\n", "records", "get_myaddress", "floor", "getifaddrs",
@@ -98,6 +104,8 @@ class table_reporter : public benchmark::ConsoleReporter {
   }
 
  private:
+  // The library's own display reporter, which the library keeps.
+  benchmark::BenchmarkReporter *display_ = benchmark::CreateDefaultDisplayReporter();
   std::map<std::string, std::map<std::string, double>> rows_;
 };
 

@@ -4,22 +4,40 @@
 # inside the lookup (its C library calls included, the kernel not), for
 # get_myaddress, the floor and getifaddrs.
 #   instructions.sh PATH/TO/myaddr_count_calls
+# Exits 77, printing no table, where it cannot make its network namespaces.
 set -euo pipefail
+shopt -s inherit_errexit  # a failed count inside $(...) ends the script
 counter=$1 calls=1000
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
+# The counter builds each list in a network namespace of its own, and exits
+# 77 where it may not; under valgrind that status would be lost in the
+# table, so ask once without it.
+status=0
+"$counter" get_myaddress 1 1 || status=$?
+if [ "$status" = 77 ]; then
+  echo "instructions.sh: skipped: the network namespaces need root" >&2
+  exit 77
+fi
+[ "$status" = 0 ] || exit "$status"
+
 count() {  # way, function pattern, records
-  valgrind --tool=callgrind --toggle-collect="$2" --callgrind-out-file="$out/cg" \
-    "$counter" "$1" "$3" "$calls" 2>/dev/null
-  echo $(( $(sed -n 's/^summary: *//p' "$out/cg") / calls ))
+  rm -f "$out/cg"
+  valgrind --tool=callgrind --log-file="$out/log" --toggle-collect="$2" \
+    --callgrind-out-file="$out/cg" "$counter" "$1" "$3" "$calls"
+  local total
+  total=$(sed -n 's/^summary: *//p' "$out/cg")
+  echo $(( total / calls ))
 }
 
-printf '%7s %14s %8s %11s %20s\n' records get_myaddress floor getifaddrs get_myaddress/floor
+# Every count first, so that a failure prints no half table.
+table=$(printf '%7s %14s %8s %11s %20s' records get_myaddress floor getifaddrs get_myaddress/floor)
 for records in 1 200; do
   mine=$(count get_myaddress get_myaddress "$records")
   floor=$(count floor '*floor_lookup*' "$records")
   alt=$(count getifaddrs '*getifaddrs_lookup*' "$records")
-  printf '%7d %14d %8d %11d %20s\n' "$records" "$mine" "$floor" "$alt" \
-    "$(awk -v a="$mine" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')"
+  table+=$'\n'$(printf '%7d %14d %8d %11d %20s' "$records" "$mine" "$floor" "$alt" \
+    "$(awk -v a="$mine" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')")
 done
+printf '%s\n' "$table"

@@ -2,8 +2,10 @@
 // myaddr: print this host's port mapper address as get_myaddress() finds it.
 #include <arpa/inet.h>
 #include <getopt.h>
+#include <libintl.h>
 #include <myaddr.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 
@@ -11,6 +13,8 @@ namespace {
 
 constexpr int status_usage = 2;
 constexpr int status_no_interface = 3;
+
+const char command[] = "myaddr";
 
 const char usage[] = "Usage: myaddr [--uaddr]\n";
 
@@ -22,11 +26,49 @@ const char help[] =
     "  -h, --help     show this help and exit\n"
     "  -V, --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 on success, 1 if an interface request failed,\n"
-    "2 on a usage error, 3 if no interface is up with an IPv4 address.\n";
+    "Exit status: 0 on success, 1 if an interface request failed or the\n"
+    "output could not be written, 2 on a usage error, 3 if no interface\n"
+    "is up with an IPv4 address.\n";
 
-int finish_output() {
-  if (std::fflush(stdout) == 0) return 0;
+// No two long options share a first letter, so no abbreviation of one is
+// ambiguous.
+const option options[] = {
+    {"uaddr", no_argument, nullptr, 'u'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// What getopt_long would have said about the option just refused, but
+// under the command's name instead of the path it was started by.  The
+// wording and its translations are the C library's own: getopt's messages
+// live in the "libc" text domain.
+void complain_about_option(const char *given) {
+  if (optopt == 0) {  // no such long option; `given` is as typed, "--" and all
+    std::fprintf(stderr, dgettext("libc", "%s: unrecognized option '%s%s'\n"), command, "", given);
+    return;
+  }
+  for (const option *o = options; o->name; ++o) {
+    if (o->val == optopt) {  // a known long option, given an argument
+      std::fprintf(stderr, dgettext("libc", "%s: option '%s%s' doesn't allow an argument\n"), command,
+                   "--", o->name);
+      return;
+    }
+  }
+  std::fprintf(stderr, dgettext("libc", "%s: invalid option -- '%c'\n"), command, optopt);
+}
+
+// Ends the output: status 0 if all of it was written, else the reason on
+// standard error and status 1.  A print can fail by itself: on a terminal
+// the stream is line-buffered, the write happens inside the print, and the
+// text it could not write is dropped, leaving a flush nothing to fail on.
+// What is still buffered is written by fclose, which also reports a close
+// that fails.
+int finish_output(bool printed) {
+  int error = printed ? 0 : errno;
+  if (std::fclose(stdout) != 0 && error == 0) error = errno;
+  if (error == 0) return 0;
+  errno = error;
   std::perror("myaddr: write error");
   return 1;
 }
@@ -34,14 +76,12 @@ int finish_output() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  std::setlocale(LC_ALL, "");
+  // The only text that depends on the locale is the library's message and
+  // its error description: their language and their character set.
+  std::setlocale(LC_MESSAGES, "");
+  std::setlocale(LC_CTYPE, "");
 
-  static const option options[] = {
-      {"uaddr", no_argument, nullptr, 'u'},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0},
-  };
+  opterr = 0;  // complain_about_option() speaks instead
   bool uaddr = false;
   for (int c; (c = getopt_long(argc, argv, "uhV", options, nullptr)) != -1;) {
     switch (c) {
@@ -49,13 +89,11 @@ int main(int argc, char **argv) {
         uaddr = true;
         break;
       case 'h':
-        std::fputs(usage, stdout);
-        std::fputs(help, stdout);
-        return finish_output();
+        return finish_output(std::printf("%s%s", usage, help) >= 0);
       case 'V':
-        std::puts("myaddr " MYADDR_VERSION);
-        return finish_output();
+        return finish_output(std::puts("myaddr " MYADDR_VERSION) >= 0);
       default:
+        complain_about_option(argv[optind - 1]);
         std::fputs(usage, stderr);
         return status_usage;
     }
@@ -75,9 +113,7 @@ int main(int argc, char **argv) {
   char host[INET_ADDRSTRLEN];
   inet_ntop(AF_INET, &addr.sin_addr, host, sizeof host);
   unsigned port = ntohs(addr.sin_port);
-  if (uaddr)
-    std::printf("%s.%u.%u\n", host, port >> 8, port & 0xffu);
-  else
-    std::printf("%s:%u\n", host, port);
-  return finish_output();
+  int printed = uaddr ? std::printf("%s.%u.%u\n", host, port >> 8, port & 0xffu)
+                      : std::printf("%s:%u\n", host, port);
+  return finish_output(printed >= 0);
 }

@@ -7,6 +7,7 @@
 //   int get_list(int fd, ifconf &ifc);    // SIOCGIFCONF
 //   int get_flags(int fd, ifreq &ifr);    // SIOCGIFFLAGS
 //   void close_socket(int fd);
+//   void bind_catalogue();                // before the one translated message
 #ifndef MYADDR_SCAN_H
 #define MYADDR_SCAN_H
 
@@ -43,8 +44,11 @@ static_assert(addr_offset + sizeof(sockaddr_in) <= sizeof(ifreq));
   std::exit(1);
 }
 
-[[noreturn]] inline void fail_list_request() {
+// Out of line, so that what the message needs stays out of the call's frame.
+template <class Platform>
+[[noreturn, gnu::noinline, gnu::cold]] void fail_list_request(Platform &platform) {
   int request_errno = errno;
+  platform.bind_catalogue();
   const char *text = dcgettext(MYADDR_TEXTDOMAIN, "get_myaddress: ioctl (get interface configuration)",
                                LC_MESSAGES);
   errno = request_errno;
@@ -60,7 +64,7 @@ void scan(Platform &platform, sockaddr_in *addr) {
   ifconf ifc;
   ifc.ifc_len = list_size;
   ifc.ifc_buf = list;
-  if (platform.get_list(fd, ifc) < 0) fail_list_request();
+  if (platform.get_list(fd, ifc) < 0) fail_list_request(platform);
 
   const char *entry = list;
   for (int left = ifc.ifc_len; left >= record_size; left -= record_size, entry += record_size) {

@@ -3,7 +3,7 @@
 # The shared object's ABI: one plain exported symbol under its version node,
 # the C library as its only dependency, and its SONAME.
 set -u
-lib=$1 nm=${2:-nm} readelf=${3:-readelf}
+lib=$1 readelf=${2:-readelf}
 status=0
 
 check() {
@@ -15,7 +15,7 @@ check() {
 
 # The node itself is listed as an absolute symbol; skip it.
 check exports get_myaddress@@MYADDR_1.0 \
-  "$("$nm" -D --defined-only --with-symbol-versions "$lib" | awk '$2 != "A" { print $NF }')"
+  "$("$readelf" --dyn-syms -W "$lib" | awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $7 != "ABS" { print $8 }')"
 check NEEDED libc.so.6 "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
 check SONAME libmyaddr.so.1 "$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 exit $status

@@ -1,9 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The myaddr command: each output form and each exit status.
+#include <fcntl.h>
+#include <getopt.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
 #include <cerrno>
+#include <clocale>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,17 +23,40 @@ using myaddr_test::run_child;
 
 enum class world { host, fresh_namespace, loopback_up, list_denied };
 
-outcome run_command(world w, std::vector<const char *> args) {
+// Where the command's standard output goes: the pipe that run_child reads;
+// /dev/full, where the flush fails; or a terminal that has hung up, where
+// the stream is line-buffered and the print's own write fails (EIO).
+enum class output { pipe, full, hung_up_terminal };
+
+bool redirect_stdout(output to) {
+  int fd = -1;
+  if (to == output::pipe) return true;
+  if (to == output::full) fd = open("/dev/full", O_WRONLY);
+  if (to == output::hung_up_terminal) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    fd = open(ptsname(master), O_WRONLY | O_NOCTTY);
+    close(master);
+  }
+  return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO && close(fd) == 0;
+}
+
+// With a language, the command runs in it (LANGUAGE, under LC_ALL=C.UTF-8)
+// instead of the C locale.
+outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
+                    const char *language = nullptr) {
   return run_child([&] {
     if (w == world::fresh_namespace || w == world::loopback_up) {
       if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
       if (w == world::loopback_up && set_link_up("lo") != 0) _exit(125);
     }
     if (w == world::list_denied && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(125);
+    if (!redirect_stdout(to)) _exit(125);
     args.insert(args.begin(), MYADDR_TEST_COMMAND);
     args.push_back(nullptr);
-    char lc_all[] = "LC_ALL=C";
-    char *env[] = {lc_all, nullptr};
+    std::string lc_all = language ? "LC_ALL=C.UTF-8" : "LC_ALL=C";
+    std::string language_is = std::string("LANGUAGE=") + (language ? language : "");
+    char *env[] = {lc_all.data(), language ? language_is.data() : nullptr, nullptr};
     execve(MYADDR_TEST_COMMAND, const_cast<char *const *>(args.data()), env);
     _exit(126);
   });
@@ -42,6 +69,7 @@ struct command_case {
   int status;
   const char *out;
   const char *err;
+  output to = output::pipe;
 };
 
 void PrintTo(const command_case &c, std::ostream *os) { *os << c.title; }
@@ -50,7 +78,7 @@ class Command : public testing::TestWithParam<command_case> {};
 
 TEST_P(Command, PrintsAndExits) {
   const command_case &c = GetParam();
-  outcome result = run_command(c.where, c.args);
+  outcome result = run_command(c.where, c.args, c.to);
   MYADDR_NEED_NAMESPACE(result);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
@@ -64,24 +92,99 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         command_case{"AddressAndPort", world::loopback_up, {}, 0, "127.0.0.1:111\n", ""},
         command_case{"UniversalAddress", world::loopback_up, {"--uaddr"}, 0, "127.0.0.1.0.111\n", ""},
+        command_case{"UniversalAddressShort", world::loopback_up, {"-u"}, 0, "127.0.0.1.0.111\n", ""},
         command_case{"Version", world::host, {"--version"}, 0, "myaddr " MYADDR_TEST_VERSION "\n", ""},
+        command_case{"VersionShort", world::host, {"-V"}, 0, "myaddr " MYADDR_TEST_VERSION "\n", ""},
         command_case{"NoInterface", world::fresh_namespace, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"},
         command_case{"LibraryFailure", world::list_denied, {}, 1, "",
                      "get_myaddress: ioctl (get interface configuration): Operation not permitted\n"},
         command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
-                     MYADDR_TEST_COMMAND ": unrecognized option '--bogus'\nUsage: myaddr [--uaddr]\n"},
+                     "myaddr: unrecognized option '--bogus'\nUsage: myaddr [--uaddr]\n"},
+        command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
+                     "myaddr: unrecognized option '--bogus=1'\nUsage: myaddr [--uaddr]\n"},
+        command_case{"InvalidShortOption", world::host, {"-ux"}, 2, "",
+                     "myaddr: invalid option -- 'x'\nUsage: myaddr [--uaddr]\n"},
+        command_case{"OptionWithArgument", world::host, {"--uaddr=3"}, 2, "",
+                     "myaddr: option '--uaddr' doesn't allow an argument\nUsage: myaddr [--uaddr]\n"},
+        command_case{"AbbreviationWithArgument", world::host, {"--vers=1"}, 2, "",
+                     "myaddr: option '--version' doesn't allow an argument\nUsage: myaddr [--uaddr]\n"},
         command_case{"UnexpectedArgument", world::host, {"extra"}, 2, "",
-                     "myaddr: unexpected argument 'extra'\nUsage: myaddr [--uaddr]\n"}),
+                     "myaddr: unexpected argument 'extra'\nUsage: myaddr [--uaddr]\n"},
+        command_case{"AddressToFullDevice", world::loopback_up, {}, 1, "",
+                     "myaddr: write error: No space left on device\n", output::full},
+        command_case{"VersionToFullDevice", world::host, {"--version"}, 1, "",
+                     "myaddr: write error: No space left on device\n", output::full},
+        command_case{"HelpToFullDevice", world::host, {"--help"}, 1, "",
+                     "myaddr: write error: No space left on device\n", output::full},
+        command_case{"AddressToHungUpTerminal", world::loopback_up, {}, 1, "",
+                     "myaddr: write error: Input/output error\n", output::hung_up_terminal},
+        command_case{"UniversalAddressToHungUpTerminal", world::loopback_up, {"-u"}, 1, "",
+                     "myaddr: write error: Input/output error\n", output::hung_up_terminal},
+        command_case{"VersionToHungUpTerminal", world::host, {"-V"}, 1, "",
+                     "myaddr: write error: Input/output error\n", output::hung_up_terminal},
+        command_case{"HelpToHungUpTerminal", world::host, {"-h"}, 1, "",
+                     "myaddr: write error: Input/output error\n", output::hung_up_terminal}),
     [](const testing::TestParamInfo<command_case> &info) { return std::string(info.param.title); });
 
 TEST(CommandHelp, GoesToStdoutWithTheOptions) {
-  outcome result = run_command(world::host, {"--help"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
-  for (const char *option : {"--uaddr", "--help", "--version"})
-    EXPECT_NE(result.out.find(option), std::string::npos) << option;
+  for (const char *form : {"--help", "-h"}) {
+    outcome result = run_command(world::host, {form});
+    EXPECT_EQ(result.status, 0) << form;
+    EXPECT_EQ(result.err, "") << form;
+    EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
+    for (const char *option : {"--uaddr", "--help", "--version"})
+      EXPECT_NE(result.out.find(option), std::string::npos) << form << ": " << option;
+  }
 }
+
+// What getopt_long itself says about these arguments, in this language,
+// when its program is called "myaddr" and has the command's options.
+std::string getopt_says(std::vector<const char *> args, const char *language) {
+  return run_child([&] {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LANGUAGE", language, 1);
+    std::setlocale(LC_ALL, "");
+    static const option options[] = {
+        {"uaddr", no_argument, nullptr, 'u'},
+        {"help", no_argument, nullptr, 'h'},
+        {"version", no_argument, nullptr, 'V'},
+        {nullptr, 0, nullptr, 0},
+    };
+    args.insert(args.begin(), "myaddr");
+    args.push_back(nullptr);
+    optind = 0;  // a full restart, in case the test program has used getopt
+    opterr = 1;
+    while (getopt_long(static_cast<int>(args.size() - 1), const_cast<char *const *>(args.data()), "uhV",
+                       options, nullptr) != '?') {
+    }
+  }).err;
+}
+
+struct bad_option_case {
+  const char *title;
+  std::vector<const char *> args;
+};
+
+void PrintTo(const bad_option_case &c, std::ostream *os) { *os << c.title; }
+
+// A usage error is worded, and translated, as getopt_long words it.
+class CommandBadOption : public testing::TestWithParam<bad_option_case> {};
+
+TEST_P(CommandBadOption, SaysWhatGetoptSaysInGerman) {
+  outcome result = run_command(world::host, GetParam().args, output::pipe, "de");
+  std::string said = getopt_says(GetParam().args, "de");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_NE(said, "");
+  EXPECT_EQ(result.err, said + usage);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CommandBadOption,
+    testing::Values(bad_option_case{"UnknownOption", {"--bogus"}},
+                    bad_option_case{"InvalidShortOption", {"-ux"}},
+                    bad_option_case{"OptionWithArgument", {"--uaddr=3"}},
+                    bad_option_case{"AbbreviationWithArgument", {"--vers=1"}}),
+    [](const testing::TestParamInfo<bad_option_case> &info) { return std::string(info.param.title); });
 
 }  // namespace

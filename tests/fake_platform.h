@@ -139,6 +139,8 @@ class fake_platform {
     --open_;
   }
 
+  void bind_catalogue() { log("catalogue"); }
+
  private:
   void complain(const std::string &problem) {
     if (report) {

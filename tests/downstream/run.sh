@@ -2,10 +2,12 @@
 # SPDX-License-Identifier: MIT
 # Installs myaddr into an empty prefix, builds a C user through pkg-config
 # and a C++ user through find_package against that prefix alone, and runs
-# them in a network namespace with only loopback up.
-#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR
+# them in a network namespace with only loopback up.  Then it removes the
+# build tree, moves the prefix, and checks that the moved tree still prints
+# the German message from its own catalogue.
+#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR DENY_LIST_EXEC
 set -euo pipefail
-src=$1 work=$2 kind=$3 generator=$4
+src=$1 work=$2 kind=$3 generator=$4 deny_list=$5
 tests=$src/tests
 prefix=$work/prefix
 shared=ON
@@ -56,13 +58,34 @@ library: $library" "$out"
 done
 expect "installed myaddr" 127.0.0.1:111 "$(unshare -n sh -c 'ip link set lo up && exec "$0"' "$prefix/bin/myaddr")"
 
-# The German message comes from the installed catalogue with no step of the
-# program's own beyond setlocale().
-status=0
-err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$work/c-user" --deny-list 2>&1 >/dev/null) || status=$?
-expect "status of a failed list request" 1 "$status"
-case $err in
-  "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
-  *) fail "German message: got '$err'" ;;
-esac
-echo "$kind: layout, pkg-config and find_package users, German message: ok"
+# German, with the interface list refused: the message must come from the
+# tree's own catalogue with no step of the program's own beyond setlocale().
+german() {
+  local what=$1 status=0 err
+  shift
+  err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$@" 2>&1 >/dev/null) || status=$?
+  expect "status of $what with the list refused" 1 "$status"
+  case $err in
+    "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
+    *) fail "German message of $what: got '$err'" ;;
+  esac
+}
+
+# Nothing is left of the build tree from here on.
+rm -rf "$work/build"
+# A static library keeps the path it was configured with.
+[ "$kind" = static ] && german "the static user" "$work/c-user" --deny-list
+
+# Moved, with nothing left where it was installed.
+moved=$work/moved
+mv "$prefix" "$moved"
+german "the moved myaddr" "$deny_list" "$moved/bin/myaddr"
+if [ "$kind" = shared ]; then
+  export PKG_CONFIG_PATH=$moved/lib/pkgconfig
+  expect "moved libdir" "$moved/lib" "$(pkg-config --define-prefix --variable=libdir myaddr)"
+  # shellcheck disable=SC2046
+  cc -std=c99 -I"$tests" $(pkg-config --define-prefix --cflags myaddr) "$tests/downstream/consumer.c" \
+    -o "$work/moved-user" $(pkg-config --define-prefix --libs myaddr) -Wl,-rpath,"$moved/lib"
+  german "a user of the moved library" "$work/moved-user" --deny-list
+fi
+echo "$kind: layout, pkg-config and find_package users, German message from the moved tree: ok"

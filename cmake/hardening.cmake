@@ -1,0 +1,29 @@
+# SPDX-License-Identifier: MIT
+# What Debian's hardening=+all gives, and the stack-clash and control-flow
+# protection that newer releases add, for the library and the command.  A
+# packager whose own flags supply these turns MYADDR_HARDENING off.
+include(CheckCXXCompilerFlag)
+include(CheckPIESupported)
+check_pie_supported(LANGUAGES CXX)
+
+set(myaddr_hardening_compile -fstack-protector-strong)
+foreach(flag -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "MYADDR_HAVE${flag}" have)
+  # -fcf-protection is for x86 alone; elsewhere compilers refuse it.
+  check_cxx_compiler_flag(${flag} ${have})
+  if(${have})
+    list(APPEND myaddr_hardening_compile ${flag})
+  endif()
+endforeach()
+
+function(myaddr_harden target)
+  if(NOT MYADDR_HARDENING)
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE ${myaddr_hardening_compile})
+  # Fortification needs the optimiser; a build without it would only warn.
+  target_compile_definitions(${target} PRIVATE
+    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
+  set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
