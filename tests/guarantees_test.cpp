@@ -106,8 +106,8 @@ TEST_P(Syscalls, CallNeedsOnlySocketIoctlAndClose) {
     sockaddr_in sin;
     std::memset(&sin, 0xA5, sizeof sin);
     if (!allow_only_the_lookups_calls()) _exit(4);
-    // The first call in this process, so that nothing done once per
-    // process can have happened before the filter.
+    // The first call in this process or its parent (the test program calls
+    // only in children), so that work done once per process would show.
     get_myaddress(&sin);
     bool written = write(STDOUT_FILENO, &sin, sizeof sin) == sizeof sin;
     // Not _exit: AddressSanitizer precedes a call that does not return with
@@ -398,25 +398,28 @@ TEST(Cancellation, CallersStateAndTypeAreRestored) {
                      settings{PTHREAD_CANCEL_ENABLE, PTHREAD_CANCEL_ASYNCHRONOUS},
                      settings{PTHREAD_CANCEL_DISABLE, PTHREAD_CANCEL_ASYNCHRONOUS}}) {
     SCOPED_TRACE(testing::Message() << "state " << s.state << ", type " << s.type);
-    settings after{-1, -1};
-    struct both {
-      settings *set, *after;
-    } arg{&s, &after};
-    run_thread(
-        [](void *p) -> void * {
-          both &b = *static_cast<both *>(p);
-          pthread_setcancelstate(b.set->state, nullptr);
-          pthread_setcanceltype(b.set->type, nullptr);
-          sockaddr_in sin;
-          get_myaddress(&sin);
-          // Read back without being cancelled in between.
-          pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &b.after->state);
-          pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &b.after->type);
-          return nullptr;
-        },
-        &arg);
-    EXPECT_EQ(after.state, s.state);
-    EXPECT_EQ(after.type, s.type);
+    outcome result = run_child([&] {
+      settings after{-1, -1};
+      struct both {
+        settings *set, *after;
+      } arg{&s, &after};
+      run_thread(
+          [](void *p) -> void * {
+            both &b = *static_cast<both *>(p);
+            pthread_setcancelstate(b.set->state, nullptr);
+            pthread_setcanceltype(b.set->type, nullptr);
+            sockaddr_in sin;
+            get_myaddress(&sin);
+            // Read back without being cancelled in between.
+            pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &b.after->state);
+            pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &b.after->type);
+            return nullptr;
+          },
+          &arg);
+      std::printf("state=%d type=%d", after.state, after.type);
+    });
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "state=" + std::to_string(s.state) + " type=" + std::to_string(s.type));
   }
 }
 
