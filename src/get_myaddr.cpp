@@ -85,7 +85,7 @@ class cancellation_held {
   }
   ~cancellation_held() {
     pthread_setcancelstate(saved_, nullptr);
-    pthread_setcanceltype(saved_type_, nullptr);
+    if (saved_type_ != PTHREAD_CANCEL_DEFERRED) pthread_setcanceltype(saved_type_, nullptr);
   }
   cancellation_held(const cancellation_held &) = delete;
   cancellation_held &operator=(const cancellation_held &) = delete;
