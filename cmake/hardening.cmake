@@ -9,8 +9,12 @@ check_pie_supported(LANGUAGES CXX)
 set(myaddr_hardening_compile -fstack-protector-strong)
 foreach(flag -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "MYADDR_HAVE${flag}" have)
-  # -fcf-protection is for x86 alone; elsewhere compilers refuse it.
+  # -fcf-protection is for x86 alone, and clang 14 has no stack-clash
+  # probes for aarch64: there the compilers refuse or ignore them, with a
+  # warning that -Werror turns into a no.
+  set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(${flag} ${have})
+  unset(CMAKE_REQUIRED_FLAGS)
   if(${have})
     list(APPEND myaddr_hardening_compile ${flag})
   endif()

@@ -73,16 +73,26 @@ struct system_platform {
 // close(2) and perror's write(2) are cancellation points: a cancellation
 // acted on there would leak the socket, or end the thread before a failure
 // is reported.  So a call is not one; a pending cancellation is acted on at
-// the caller's next cancellation point.
+// the caller's next cancellation point.  The type is made deferred first,
+// while nothing is held yet: an asynchronous cancellation already on its way
+// when the state is disabled can still be acted on (glibc 2.36 does), inside
+// the call.
 class cancellation_held {
  public:
-  cancellation_held() { pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved_); }
-  ~cancellation_held() { pthread_setcancelstate(saved_, nullptr); }
+  cancellation_held() {
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &saved_type_);
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved_);
+  }
+  ~cancellation_held() {
+    pthread_setcancelstate(saved_, nullptr);
+    if (saved_type_ != PTHREAD_CANCEL_DEFERRED) pthread_setcanceltype(saved_type_, nullptr);
+  }
   cancellation_held(const cancellation_held &) = delete;
   cancellation_held &operator=(const cancellation_held &) = delete;
 
  private:
   int saved_;
+  int saved_type_;
 };
 
 }  // namespace
