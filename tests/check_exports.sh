@@ -13,9 +13,10 @@ check() {
   fi
 }
 
-# The node itself is listed as an absolute symbol; skip it.
+# The node itself is listed as an absolute symbol, and some linkers list a
+# local section symbol or two (s390x); neither is an export.
 check exports get_myaddress@@MYADDR_1.0 \
-  "$("$readelf" --dyn-syms -W "$lib" | awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $7 != "ABS" { print $8 }')"
+  "$("$readelf" --dyn-syms -W "$lib" | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }')"
 # Where the C library keeps the stack protector's guard in its dynamic
 # loader rather than in thread-local storage (aarch64, for one), a library
 # built with the protector needs the loader too; nothing else may.
