@@ -10,14 +10,8 @@
 #include <cstring>
 
 #include "child.h"
+#include "libc_allocator.h"
 #include "world.h"
-
-extern "C" {
-void *__libc_malloc(std::size_t);
-void *__libc_calloc(std::size_t, std::size_t);
-void *__libc_realloc(void *, std::size_t);
-void __libc_free(void *);
-}
 
 namespace {
 std::atomic<long> heap_calls{0};
