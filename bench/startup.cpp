@@ -3,8 +3,8 @@
 // processes.  Runs the commands in turn RUNS times, the order rotating each
 // round so that none always goes first, with their output discarded, and
 // prints for each the median wall time and CPU time (user and system) of
-// its runs, and the median ratio of its CPU time to the first command's in
-// the same round.
+// its runs, and the median ratios of its wall and CPU times to the first
+// command's in the same round.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -92,18 +92,21 @@ int main(int argc, char **argv) {
     }
   }
 
-  std::printf("%-40s %12s %12s %14s\n", "command", "wall (us)", "CPU (us)", "CPU / first");
+  std::printf("%-40s %10s %10s %13s %13s\n", "command", "wall (us)", "CPU (us)", "wall / first", "CPU / first");
   for (std::size_t k = 0; k < n; ++k) {
-    std::vector<double> wall, cpu, ratio;
+    std::vector<double> wall, cpu, wall_ratio, cpu_ratio;
     for (int r = 0; r < runs; ++r) {
       const sample &s = samples[k][static_cast<std::size_t>(r)];
       wall.push_back(s.wall_us);
       cpu.push_back(s.cpu_us);
-      ratio.push_back(s.cpu_us / samples[0][static_cast<std::size_t>(r)].cpu_us);
+      const sample &first = samples[0][static_cast<std::size_t>(r)];
+      wall_ratio.push_back(s.wall_us / first.wall_us);
+      cpu_ratio.push_back(s.cpu_us / first.cpu_us);
     }
     std::string name;
     for (char **a = commands[k].data(); *a; ++a) name += (name.empty() ? "" : " ") + std::string(*a);
-    std::printf("%-40s %12.0f %12.0f %14.3f\n", name.c_str(), median(wall), median(cpu), median(ratio));
+    std::printf("%-40s %10.0f %10.0f %13.3f %13.3f\n", name.c_str(), median(wall), median(cpu),
+                median(wall_ratio), median(cpu_ratio));
   }
   return 0;
 }

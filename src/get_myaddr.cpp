@@ -58,6 +58,15 @@ struct system_platform {
   static int get_flags(int fd, ifreq &ifr) { return ::ioctl(fd, SIOCGIFFLAGS, &ifr); }
   static void close_socket(int fd) { ::close(fd); }
 
+  // The command carries this code, and reads its locale only when there is
+  // a message to print in it: a start that prints an address reads none.
+  static void prepare_message() {
+#ifdef MYADDR_LOCALE_ON_FAILURE
+    std::setlocale(LC_MESSAGES, "");
+    std::setlocale(LC_CTYPE, "");
+#endif
+  }
+
   // Only on the way to the translated message, so that loading the library
   // and a call that succeeds do no gettext work.  A binding the program made
   // itself wins.

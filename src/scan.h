@@ -7,6 +7,7 @@
 //   int get_list(int fd, ifconf &ifc);    // SIOCGIFCONF
 //   int get_flags(int fd, ifreq &ifr);    // SIOCGIFFLAGS
 //   void close_socket(int fd);
+//   void prepare_message();               // before each failure message
 //   void bind_catalogue();                // before the one translated message
 #ifndef MYADDR_SCAN_H
 #define MYADDR_SCAN_H
@@ -39,26 +40,34 @@ inline constexpr std::size_t addr_offset = offsetof(ifreq, ifr_ifru);
 inline constexpr std::size_t family_offset = addr_offset + offsetof(sockaddr, sa_family);
 static_assert(addr_offset + sizeof(sockaddr_in) <= sizeof(ifreq));
 
-[[noreturn]] inline void fail(const char *what) {
+// The message of a failed request, whose errno is still current, and the
+// end of the process.  Out of line, so that what a message needs stays out
+// of the call's frame.
+template <class Platform>
+[[noreturn, gnu::noinline, gnu::cold]] void fail(Platform &platform, const char *what) {
+  int request_errno = errno;
+  platform.prepare_message();
+  errno = request_errno;
   std::perror(what);
   std::exit(1);
 }
 
-// Out of line, so that what the message needs stays out of the call's frame.
 template <class Platform>
 [[noreturn, gnu::noinline, gnu::cold]] void fail_list_request(Platform &platform) {
   int request_errno = errno;
+  platform.prepare_message();
   platform.bind_catalogue();
   const char *text = dcgettext(MYADDR_TEXTDOMAIN, "get_myaddress: ioctl (get interface configuration)",
                                LC_MESSAGES);
   errno = request_errno;
-  fail(text);
+  std::perror(text);
+  std::exit(1);
 }
 
 template <class Platform>
 void scan(Platform &platform, sockaddr_in *addr) {
   int fd = platform.open_socket();
-  if (fd < 0) fail("get_myaddress: socket");
+  if (fd < 0) fail(platform, "get_myaddress: socket");
 
   alignas(ifreq) char list[list_size];
   ifconf ifc;
@@ -72,7 +81,7 @@ void scan(Platform &platform, sockaddr_in *addr) {
     // family from the list entry.
     ifreq copy;
     std::memcpy(&copy, entry, sizeof copy);
-    if (platform.get_flags(fd, copy) < 0) fail("get_myaddress: ioctl");
+    if (platform.get_flags(fd, copy) < 0) fail(platform, "get_myaddress: ioctl");
     if (!(copy.ifr_flags & IFF_UP)) continue;
     sa_family_t family;
     std::memcpy(&family, entry + family_offset, sizeof family);

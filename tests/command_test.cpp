@@ -27,7 +27,9 @@ using myaddr_test::run_child;
 #define MYADDR_TEST_EMULATOR
 #endif
 
-enum class world { host, fresh_namespace, loopback_up, list_denied };
+// list_denied, socket_denied: the kernel refuses that request; flags_denied:
+// loopback up, and the kernel refuses its flags.
+enum class world { host, fresh_namespace, loopback_up, list_denied, socket_denied, flags_denied };
 
 // Where the command's standard output goes: the pipe that run_child reads;
 // /dev/full, where the flush fails; or a terminal that has hung up, where
@@ -52,11 +54,13 @@ bool redirect_stdout(output to) {
 outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
                     const char *language = nullptr) {
   return run_child([&] {
-    if (w == world::fresh_namespace || w == world::loopback_up) {
+    if (w == world::fresh_namespace || w == world::loopback_up || w == world::flags_denied) {
       if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
-      if (w == world::loopback_up && set_link_up("lo") != 0) _exit(125);
+      if (w != world::fresh_namespace && set_link_up("lo") != 0) _exit(125);
     }
     if (w == world::list_denied && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(125);
+    if (w == world::flags_denied && deny_ioctl(SIOCGIFFLAGS, EPERM) != 0) _exit(125);
+    if (w == world::socket_denied && deny_socket(EPERM) != 0) _exit(125);
     if (!redirect_stdout(to)) _exit(125);
     args.insert(args.begin(), MYADDR_TEST_COMMAND);
     const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
@@ -145,6 +149,49 @@ TEST(CommandHelp, GoesToStdoutWithTheOptions) {
       EXPECT_NE(result.out.find(option), std::string::npos) << form << ": " << option;
   }
 }
+
+// What the C library says of err in German.
+std::string german_description(int err) {
+  return run_child([=] {
+    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LANGUAGE", "de", 1);
+    std::setlocale(LC_ALL, "");
+    std::fputs(std::strerror(err), stdout);
+  }).out;
+}
+
+struct german_case {
+  const char *title;
+  world where;
+  output to;
+  const char *message;  // before the error's description
+  int err;
+};
+
+void PrintTo(const german_case &c, std::ostream *os) { *os << c.title; }
+
+// The command reads its locale only on the way to a message, every one of
+// them: the descriptions of the library's failures and of a write error are
+// in the caller's language.
+class CommandInGerman : public testing::TestWithParam<german_case> {};
+
+TEST_P(CommandInGerman, DescribesTheErrorInGerman) {
+  const german_case &c = GetParam();
+  outcome result = run_command(c.where, {}, c.to, "de");
+  MYADDR_NEED_NAMESPACE(result);
+  std::string description = german_description(c.err);
+  EXPECT_NE(description, std::strerror(c.err));
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, std::string(c.message) + ": " + description + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, CommandInGerman,
+    testing::Values(german_case{"SocketDenied", world::socket_denied, output::pipe, "get_myaddress: socket", EPERM},
+                    german_case{"FlagsDenied", world::flags_denied, output::pipe, "get_myaddress: ioctl", EPERM},
+                    german_case{"WriteError", world::loopback_up, output::full, "myaddr: write error", ENOSPC}),
+    [](const testing::TestParamInfo<german_case> &info) { return std::string(info.param.title); });
 
 // What getopt_long itself says about these arguments, in this language,
 // when its program is called "myaddr" and has the command's options.

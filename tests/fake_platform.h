@@ -139,6 +139,7 @@ class fake_platform {
     --open_;
   }
 
+  void prepare_message() {}  // the locale is the test's own
   void bind_catalogue() { log("catalogue"); }
 
  private:
