@@ -6,8 +6,9 @@
 #include <myaddr.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
+
+#include "message_locale.h"
 
 namespace {
 
@@ -39,22 +40,12 @@ const option options[] = {
     {nullptr, 0, nullptr, 0},
 };
 
-// Only what the C library words for the command depends on the locale: the
-// description of an error and the complaint about an option, their language
-// and their character set.  So the locale is read only before one of those
-// is printed (the library's code in the command does the same before its
-// messages), and a start that prints an address reads none.
-void use_the_locale() {
-  std::setlocale(LC_MESSAGES, "");
-  std::setlocale(LC_CTYPE, "");
-}
-
 // What getopt_long would have said about the option just refused, but
 // under the command's name instead of the path it was started by.  The
 // wording and its translations are the C library's own: getopt's messages
 // live in the "libc" text domain.
 void complain_about_option(const char *given) {
-  use_the_locale();
+  myaddr::read_message_locale();
   if (optopt == 0) {  // no such long option; `given` is as typed, "--" and all
     std::fprintf(stderr, dgettext("libc", "%s: unrecognized option '%s%s'\n"), command, "", given);
     return;
@@ -79,7 +70,7 @@ int finish_output(bool printed) {
   int error = printed ? 0 : errno;
   if (std::fclose(stdout) != 0 && error == 0) error = errno;
   if (error == 0) return 0;
-  use_the_locale();
+  myaddr::read_message_locale();
   errno = error;
   std::perror("myaddr: write error");
   return 1;

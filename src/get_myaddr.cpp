@@ -10,6 +10,7 @@
 
 #include <climits>
 
+#include "message_locale.h"
 #include "scan.h"
 
 #ifndef MYADDR_LOCALEDIR
@@ -62,8 +63,7 @@ struct system_platform {
   // a message to print in it: a start that prints an address reads none.
   static void prepare_message() {
 #ifdef MYADDR_LOCALE_ON_FAILURE
-    std::setlocale(LC_MESSAGES, "");
-    std::setlocale(LC_CTYPE, "");
+    myaddr::read_message_locale();
 #endif
   }
 

@@ -21,7 +21,5 @@ find_program(MYADDR_QEMU_${CMAKE_SYSTEM_PROCESSOR} qemu-${CMAKE_SYSTEM_PROCESSOR
 # -L is QEMU_LD_PREFIX: the target's dynamic loader and libraries.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${MYADDR_QEMU_${CMAKE_SYSTEM_PROCESSOR}} -L ${MYADDR_CROSS_ROOT})
 
-# binutils for the target: the ABI test reads symbol versions, which
-# llvm-nm 14 does not print.
-find_program(CMAKE_NM ${MYADDR_CROSS_TRIPLE}-nm REQUIRED)
+# binutils' readelf for the target, which the export test reads.
 find_program(CMAKE_READELF ${MYADDR_CROSS_TRIPLE}-readelf REQUIRED)
