@@ -27,7 +27,7 @@ function(myaddr_harden target)
   target_compile_options(${target} PRIVATE ${myaddr_hardening_compile})
   # Fortification needs the optimiser; a build without it would only warn.
   target_compile_definitions(${target} PRIVATE
-    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+    $<$<OR:$<CONFIG:Release>,$<CONFIG:RelWithDebInfo>,$<CONFIG:MinSizeRel>>:_FORTIFY_SOURCE=2>)
   target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()

@@ -2,8 +2,11 @@
 # SPDX-License-Identifier: MIT
 # The shared object's ABI: one plain exported symbol under its version node,
 # the C library as its only dependency, and its SONAME.
+#   check_exports.sh LIBRARY [READELF [THREADS]]
+# THREADS is libpthread.so.0 where the C library keeps the thread functions
+# apart (glibc before 2.34): the library needs it too, and only then.
 set -u
-lib=$1 readelf=${2:-readelf}
+lib=$1 readelf=${2:-readelf} threads=${3:-}
 status=0
 
 check() {
@@ -26,6 +29,9 @@ if "$readelf" --dyn-syms -W "$lib" | awk '$7 == "UND" { print $8 }' | grep -q '^
 $("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld-linux-[^]]*\.so\.[0-9]*\)\]/\1/p')"
   case $needed in *ld-linux-*) ;; *) needed="libc.so.6 and the dynamic loader" ;; esac
 fi
-check NEEDED "$needed" "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+[ -z "$threads" ] || needed="$needed
+$threads"
+check NEEDED "$(printf '%s\n' "$needed" | sort)" \
+  "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)"
 check SONAME libmyaddr.so.1 "$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 exit $status
