@@ -2,11 +2,13 @@
 # SPDX-License-Identifier: MIT
 # The shared object's ABI: one plain exported symbol under its version node,
 # the C library as its only dependency, and its SONAME.
-#   check_exports.sh LIBRARY [READELF [THREADS]]
-# THREADS is libpthread.so.0 where the C library keeps the thread functions
-# apart (glibc before 2.34): the library needs it too, and only then.
+#   check_exports.sh LIBRARY [READELF [APART...]]
+# APART: where the C library keeps functions the library calls apart (glibc
+# before 2.34: libdl.so.2, libpthread.so.0), the library needs those too,
+# and only then.
 set -u
-lib=$1 readelf=${2:-readelf} threads=${3:-}
+lib=$1 readelf=${2:-readelf}
+shift $(($# < 2 ? $# : 2))
 status=0
 
 check() {
@@ -29,8 +31,8 @@ if "$readelf" --dyn-syms -W "$lib" | awk '$7 == "UND" { print $8 }' | grep -q '^
 $("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld-linux-[^]]*\.so\.[0-9]*\)\]/\1/p')"
   case $needed in *ld-linux-*) ;; *) needed="libc.so.6 and the dynamic loader" ;; esac
 fi
-[ -z "$threads" ] || needed="$needed
-$threads"
+for apart in "$@"; do needed="$needed
+$apart"; done
 check NEEDED "$(printf '%s\n' "$needed" | sort)" \
   "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)"
 check SONAME libmyaddr.so.1 "$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"

@@ -131,7 +131,13 @@ EOF
   for p in libmyaddr1 myaddr; do dpkg-deb -x "$(deb "$p")" "$root"; done
   so=$root/usr/lib/$multiarch/libmyaddr.so.1.0.0
   cmd=$root/usr/bin/myaddr
-  expect "library NEEDED" "Shared library: [libc.so.6]" "$(readelf -d "$so" | awk '/\(NEEDED\)/ { print $3, $4, $5 }')"
+  # glibc before 2.34 keeps dladdr1 and the thread functions apart.
+  needed=libc.so.6
+  if dpkg --compare-versions "$(getconf GNU_LIBC_VERSION | cut -d' ' -f2)" lt 2.34; then
+    needed="libc.so.6 libdl.so.2 libpthread.so.0"
+  fi
+  expect "library NEEDED" "$needed" \
+    "$(readelf -d "$so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | xargs)"
   for f in "$so" "$cmd"; do
     ! readelf -d "$f" | grep -E '\((RPATH|RUNPATH)\)' || fail "$f keeps a RUNPATH"
     ! readelf -S "$f" | grep -qE '\.(debug_info|symtab)( |$)' || fail "$f is not stripped"
