@@ -70,6 +70,16 @@ void compare(benchmark::State &state, int ns) {
   state.counters["getifaddrs/get_myaddress"] = ns_per_call[2] / ns_per_call[0];
 }
 
+// Whether a run failed: Google Benchmark 1.8 (Debian 13) replaced
+// Run::error_occurred (Debian 11 and 12) by Run::skipped.
+template <typename Run>
+bool failed(const Run &run) {
+  if constexpr (requires { run.skipped; })
+    return static_cast<bool>(run.skipped);
+  else
+    return run.error_occurred;
+}
+
 // Reports as the library does by itself (its --benchmark_format,
 // --benchmark_color and --benchmark_counters_tabular decide how), then keeps
 // each size's times and ratios for a table (the median over repetitions,
@@ -82,7 +92,7 @@ class table_reporter : public benchmark::BenchmarkReporter {
     display_->ReportRuns(runs);
     for (const Run &run : runs) {
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (run.error_occurred || (run.repetitions > 1 ? !median : run.run_type == Run::RT_Aggregate)) continue;
+      if (failed(run) || (run.repetitions > 1 ? !median : run.run_type == Run::RT_Aggregate)) continue;
       std::map<std::string, double> row;
       for (const auto &[name, counter] : run.counters) row[name] = counter.value;
       rows_[run.run_name.function_name] = row;
