@@ -11,6 +11,8 @@
 #                                                builds and runs users, removes and purges
 #   package.sh reproducible SOURCE_DIR WORK_DIR  builds again under another name and
 #                                                compares the .deb files bit for bit
+# The check step's German message runs in the tests' UTF-8 locale,
+# MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.
 set -euo pipefail
 step=$1 src=$2 work=$3
 a=$work/a/myaddr-src   # the build that is checked and installed
@@ -151,7 +153,11 @@ EOF
   # Hardening from dpkg-buildflags, and stack-clash probes for the call's
   # 8 KiB frame (hardening-check can only say "unknown" of those).
   status=0
-  hardening-check --nocfprotection "$so" "$cmd" >"$work/hardening.txt" || status=$?
+  # Branch protection is arm64's; Debian 13's hardening-check asks for it
+  # everywhere.
+  nobranch=()
+  hardening-check --help 2>&1 | grep -q -- --nobranchprotection && nobranch=(--nobranchprotection)
+  hardening-check --nocfprotection "${nobranch[@]}" "$so" "$cmd" >"$work/hardening.txt" || status=$?
   cat "$work/hardening.txt"
   if [ "$status" != 0 ] || grep ': no' "$work/hardening.txt" | grep -vq '(ignored)$'; then
     fail "hardening-check says no"
@@ -212,7 +218,8 @@ library: /usr/lib/$multiarch/libmyaddr.so.1.0.0" "$(inns "$u")"
   german() {
     local what=$1 status=0 err
     shift
-    err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$@" 2>&1 >/dev/null) || status=$?
+    err=$(LC_ALL=$MYADDR_TEST_LOCALE LOCPATH=$MYADDR_TEST_LOCPATH LANGUAGE=de "$@" 2>&1 >/dev/null) ||
+      status=$?
     expect "status of $what with the list refused" 1 "$status"
     case $err in
       "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
