@@ -156,7 +156,7 @@ EOF
   # Branch protection is arm64's; Debian 13's hardening-check asks for it
   # everywhere.
   nobranch=()
-  hardening-check --help 2>&1 | grep -q -- --nobranchprotection && nobranch=(--nobranchprotection)
+  case $(hardening-check --help 2>&1) in *--nobranchprotection*) nobranch=(--nobranchprotection) ;; esac
   hardening-check --nocfprotection "${nobranch[@]}" "$so" "$cmd" >"$work/hardening.txt" || status=$?
   cat "$work/hardening.txt"
   if [ "$status" != 0 ] || grep ': no' "$work/hardening.txt" | grep -vq '(ignored)$'; then
