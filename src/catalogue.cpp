@@ -23,7 +23,7 @@ class maps_line {
 
   result take(char c) {
     if (c == '\n') return end_line();
-    if (field_ == 0) return range(c);
+    if (!ranged_) return range(c);
     if (field_ == path_field) return path_char(c);
     bool blank = c == ' ';
     if (!blank && blank_before_) ++field_;
@@ -44,7 +44,7 @@ class maps_line {
     if (c == '-') {
       in_end_ = true;
     } else if (c == ' ') {
-      field_ = 1;
+      ranged_ = true;
       blank_before_ = true;
       holds_ = low_ <= at_ && at_ < high_;
     } else {
@@ -69,7 +69,7 @@ class maps_line {
       return length_ > 0 && path_[0] == '/' ? found : not_found;
     }
     low_ = high_ = 0;
-    in_end_ = holds_ = blank_before_ = false;
+    in_end_ = ranged_ = holds_ = blank_before_ = false;
     field_ = 0;
     return more;
   }
@@ -77,8 +77,8 @@ class maps_line {
   std::uintptr_t at_;
   path_buffer &path_;
   std::uintptr_t low_ = 0, high_ = 0;
-  bool in_end_ = false, holds_ = false, blank_before_ = false;
-  int field_ = 0;
+  bool in_end_ = false, ranged_ = false, holds_ = false, blank_before_ = false;
+  int field_ = 0;  // counted from the range, 0
   std::size_t length_ = 0;
 };
 
