@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "catalogue.h"
@@ -29,9 +30,20 @@ std::string real(const char *path) {
   return realpath(path, resolved) ? resolved : "(realpath failed)";
 }
 
-std::string mapped(std::uintptr_t at) {
+// A buffer for the search with bytes after it that it must leave alone.
+struct guarded {
   path_buffer path;
-  return myaddr::mapped_file(at, path) ? path : "(none)";
+  unsigned char after[256];
+  guarded() { std::memset(after, 0xA5, sizeof after); }
+  ~guarded() {
+    for (unsigned char c : after)
+      if (c != 0xA5) ADD_FAILURE() << "the search wrote past its buffer";
+  }
+};
+
+std::string mapped(std::uintptr_t at) {
+  guarded buffer;
+  return myaddr::mapped_file(at, buffer.path) ? buffer.path : "(none)";
 }
 
 // A mapping of a file of one page at path, made in the current directory
@@ -117,9 +129,9 @@ std::string program_dir() {
 
 TEST_P(CatalogueDir, BesideTheCodeWhereItExistsElseConfigured) {
   const dir_case &c = GetParam();
-  path_buffer dir;
+  guarded dir;
   std::uintptr_t code = address_of(reinterpret_cast<const void *>(&real));
-  std::string chosen = myaddr::catalogue_dir(code, c.relative, configured, c.secure, dir);
+  std::string chosen = myaddr::catalogue_dir(code, c.relative, configured, c.secure, dir.path);
   EXPECT_EQ(chosen, c.expected == configured ? c.expected : program_dir() + c.expected);
 }
 
