@@ -167,7 +167,7 @@ TEST_P(SmallestThreadStack, FailingCallReportsAndExitsWithOne) {
     if (deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(4);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    if (pthread_attr_setstacksize(&attr, PTHREAD_STACK_MIN) != 0) _exit(5);
+    if (pthread_attr_setstacksize(&attr, static_cast<std::size_t>(PTHREAD_STACK_MIN)) != 0) _exit(5);
     pthread_t thread;
     auto call = [](void *) -> void * {
       sockaddr_in sin;
