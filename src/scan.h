@@ -108,8 +108,7 @@ template <class Platform>
 template <class Platform>
 void scan(Platform &platform, sockaddr_in *addr) {
   failure f = walk(platform, addr);
-  if (f.what != step::none) [[unlikely]]
-    report(platform, f);
+  if (f.what != step::none) report(platform, f);
 }
 
 }  // namespace myaddr

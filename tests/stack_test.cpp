@@ -9,8 +9,10 @@
 #include <myaddr.h>
 #include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/auxv.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <csignal>
@@ -191,6 +193,20 @@ INSTANTIATE_TEST_SUITE_P(Languages, SmallestThreadStack, testing::Values(languag
 // ---------------------------------------------------------------------------
 // An alternate signal stack
 
+// The kernel's signal frame, as glibc 2.34 and later tell it; before
+// them, as the kernel does, or the constant.
+std::size_t kernel_signal_frame() {
+#ifdef _SC_MINSIGSTKSZ
+  return static_cast<std::size_t>(sysconf(_SC_MINSIGSTKSZ));
+#else
+  std::size_t frame = MINSIGSTKSZ;
+#ifdef AT_MINSIGSTKSZ
+  frame = std::max<std::size_t>(frame, getauxval(AT_MINSIGSTKSZ));
+#endif
+  return frame;
+#endif
+}
+
 TEST(AlternateSignalStack, CallSucceedsOnTheDocumentedSize) {
 #if MYADDR_TEST_ALTSTACK_EXTRA == 0
   GTEST_SKIP() << "get_myaddress(3) states no alternate stack size for this architecture";
@@ -200,7 +216,7 @@ TEST(AlternateSignalStack, CallSucceedsOnTheDocumentedSize) {
     myaddr_test::enter_world("link set lo up\n");
     sockaddr_in warm;
     get_myaddress(&warm);  // the program's own binding of the symbol, done
-    std::size_t size = static_cast<std::size_t>(sysconf(_SC_MINSIGSTKSZ)) + MYADDR_TEST_ALTSTACK_EXTRA;
+    std::size_t size = kernel_signal_frame() + MYADDR_TEST_ALTSTACK_EXTRA;
     // A stack of one's own has no guard: the page below it is made
     // inaccessible, so that overrunning it faults.
     std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
