@@ -17,6 +17,13 @@ status=0
 # says "no" for every binary there.
 report=$(hardening-check --nocfprotection "$lib" "$cmd")
 echo "$report"
+# The catalogue search's one read(2) has a constant count no larger than its
+# buffer, so fortification has nothing to check there and calls read itself;
+# hardening-check counts any plain read as unprotected.
+unprotected=$(hardening-check -v --nocfprotection "$lib" "$cmd" | sed -n 's/^[[:space:]]*unprotected: //p' | sort -u)
+if [ "$unprotected" = read ]; then
+  report=$(echo "$report" | grep -v 'Fortify Source functions: no, only unprotected functions found')
+fi
 if echo "$report" | grep ': no' | grep -v '(ignored)'; then
   echo "FAIL: hardening-check found something missing"
   status=1
