@@ -64,7 +64,7 @@ TEST(Heap, CallsAllocateNothing) {
 }
 
 // 32 KiB, or the platform's smallest thread stack where that is larger
-// (128 KiB on aarch64, POWER, MIPS and RISC-V).
+// (128 KiB with glibc on aarch64, POWER and MIPS).
 TEST(Stack, CallSucceedsOnASmallThreadStack) {
   const long smallest = sysconf(_SC_THREAD_STACK_MIN);
   const std::size_t size = static_cast<std::size_t>(smallest > 32 * 1024 ? smallest : 32 * 1024);
