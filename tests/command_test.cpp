@@ -180,7 +180,8 @@ TEST_P(CommandInGerman, DescribesTheErrorInGerman) {
   outcome result = run_command(c.where, {}, c.to, "de");
   MYADDR_NEED_NAMESPACE(result);
   std::string description = german_description(c.err);
-  EXPECT_NE(description, std::strerror(c.err));
+  if (description == std::strerror(c.err))
+    GTEST_SKIP() << "skipped: the C library's German messages (libc-l10n) are not installed";
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, std::string(c.message) + ": " + description + "\n");
