@@ -67,6 +67,10 @@ expected=$(printf '%s\n' bin/myaddr include/myaddr.h \
   lib/pkgconfig/myaddr.pc share/locale/de/LC_MESSAGES/myaddr.mo \
   share/man/man1/myaddr.1 share/man/man3/get_myaddress.3 | sort)
 expect layout "$expected" "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+for kind in shared static; do
+  expect "include directories of myaddr::myaddr_$kind" 'INTERFACE_INCLUDE_DIRECTORIES "${_IMPORT_PREFIX}/include"' \
+    "$(grep -h INTERFACE_INCLUDE_DIRECTORIES "$prefix/lib/cmake/myaddr/myaddr-$kind-targets.cmake" | sed 's/^ *//')"
+done
 
 # pc_user PC_DIR OUTPUT [LINK_FORM]: a C user built through the myaddr.pc in
 # PC_DIR; LINK_FORM is shared (-lmyaddr, the default), archive
