@@ -23,9 +23,15 @@ write_basic_package_version_file(myaddrConfigVersion.cmake COMPATIBILITY SameMaj
 install(FILES ${PROJECT_BINARY_DIR}/myaddrConfig.cmake ${PROJECT_BINARY_DIR}/myaddrConfigVersion.cmake
   DESTINATION ${cmakedir})
 
+# A fully static user of libmyaddr.a links the C library's thread
+# functions itself where they are a library of their own (glibc before
+# 2.34): pkg-config --static gives it that.
+find_package(Threads)
+
 # myaddr.pc is written when installing, for the prefix installed into:
 # `cmake --install --prefix OTHER` and DESTDIR decide it only then.
 install(CODE "
+  set(MYADDR_PC_LIBS_PRIVATE \"${CMAKE_THREAD_LIBS_INIT}\")
   set(MYADDR_PC_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/myaddr.pc.in\")
   set(MYADDR_PC_WORK \"${PROJECT_BINARY_DIR}/pkgconfig\")
   set(MYADDR_PC_LIBDIR \"${CMAKE_INSTALL_LIBDIR}\")

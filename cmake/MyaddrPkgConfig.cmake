@@ -5,8 +5,8 @@
 # move; an install into a system prefix keeps the plain path instead, since
 # pkg-config drops -I/usr/include and -L/usr/lib... only when written so.
 # Set by the caller: MYADDR_PC_TEMPLATE, MYADDR_PC_WORK, MYADDR_PC_LIBDIR,
-# MYADDR_PC_INCLUDEDIR (each as configured, relative or absolute) and
-# MYADDR_PC_VERSION.
+# MYADDR_PC_INCLUDEDIR (each as configured, relative or absolute),
+# MYADDR_PC_VERSION and MYADDR_PC_LIBS_PRIVATE.
 
 get_filename_component(install_prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
 foreach(dir LIBDIR INCLUDEDIR)
@@ -28,5 +28,9 @@ else()
   set(PC_PREFIX "\${pcfiledir}/${up}")
 endif()
 set(PROJECT_VERSION "${MYADDR_PC_VERSION}")
-configure_file("${MYADDR_PC_TEMPLATE}" "${MYADDR_PC_WORK}/myaddr.pc" @ONLY)
+set(PC_LIBS_PRIVATE "${MYADDR_PC_LIBS_PRIVATE}")
+file(READ "${MYADDR_PC_TEMPLATE}" pc)
+string(CONFIGURE "${pc}" pc @ONLY)
+string(REPLACE "Libs.private: \n" "" pc "${pc}")
+file(WRITE "${MYADDR_PC_WORK}/myaddr.pc" "${pc}")
 file(INSTALL DESTINATION "${full_LIBDIR}/pkgconfig" TYPE FILE FILES "${MYADDR_PC_WORK}/myaddr.pc")
