@@ -8,6 +8,7 @@
 # or valgrind is not installed.
 set -euo pipefail
 shopt -s inherit_errexit  # a failed count inside $(...) ends the script
+# shellcheck source=tests/need.sh
 . "$(dirname "$0")/../tests/need.sh"
 need valgrind valgrind
 counter=$1 calls=1000

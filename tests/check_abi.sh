@@ -3,6 +3,7 @@
 # The shared object's ABI against the baseline (abi/): any change fails.
 #   check_abi.sh HEADERS_DIR BASELINE LIBRARY
 set -u
+# shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 need abidiff abigail-tools
 exec abidiff --headers-dir2 "$1" "$2" "$3"

@@ -9,6 +9,7 @@
 # fails, as does any other "no".
 #   check_hardening.sh LIBRARY COMMAND OBJDUMP OPTIMISING
 set -u
+# shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 lib=$1 cmd=$2 objdump=$3 optimising=$4
 need hardening-check devscripts

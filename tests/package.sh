@@ -13,6 +13,7 @@
 #                                                compares the .deb files bit for bit
 set -euo pipefail
 step=$1 src=$2 work=$3
+# shellcheck source=tests/need.sh
 . "$src/tests/need.sh"
 a=$work/a/myaddr-src   # the build that is checked and installed
 b=$work/bb/other-name  # the same source under a path of another length
@@ -152,7 +153,7 @@ EOF
   # Under /usr, myaddr.pc names its directories plainly, so that pkg-config
   # leaves the system's out.
   expect "pkg-config --cflags --libs of the packaged myaddr.pc" -lmyaddr \
-    "$(echo $(PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkg-config --cflags --libs myaddr))"
+    "$(PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkg-config --cflags --libs myaddr | xargs)"
   # The static library: the call, and nothing but the objects of the code.
   expect "libmyaddr.a defines" get_myaddress \
     "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }')"

@@ -12,6 +12,7 @@
 set -euo pipefail
 src=$1 work=$2 generator=$3
 shift 3
+# shellcheck source=tests/need.sh
 . "$src/tests/need.sh"
 need readelf binutils
 

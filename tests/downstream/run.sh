@@ -25,6 +25,7 @@ set -euo pipefail
 src=$1 work=$2 mode=$3 generator=$4 deny_list=$5
 shift 5
 tests=$src/tests
+# shellcheck source=tests/need.sh
 . "$tests/need.sh"
 need pkg-config pkg-config
 need readelf binutils
@@ -67,6 +68,7 @@ expected=$(printf '%s\n' bin/myaddr include/myaddr.h \
   lib/pkgconfig/myaddr.pc share/locale/de/LC_MESSAGES/myaddr.mo \
   share/man/man1/myaddr.1 share/man/man3/get_myaddress.3 | sort)
 expect layout "$expected" "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+# shellcheck disable=SC2016 # the dollar is the package's own
 for kind in shared static; do
   expect "include directories of myaddr::myaddr_$kind" 'INTERFACE_INCLUDE_DIRECTORIES "${_IMPORT_PREFIX}/include"' \
     "$(grep -h INTERFACE_INCLUDE_DIRECTORIES "$prefix/lib/cmake/myaddr/myaddr-$kind-targets.cmake" | sed 's/^ *//')"
@@ -82,7 +84,7 @@ pc_user() {
   case $form in
     shared)
       read -ra libs <<<"$(PKG_CONFIG_PATH=$pc pkg-config --libs myaddr)"
-      link=(-Wl,-rpath,"$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir myaddr)") ;;
+      link=("-Wl,-rpath,$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir myaddr)") ;;
     archive) libs=(-L"$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir myaddr)" -l:libmyaddr.a) ;;
     static)
       read -ra libs <<<"$(PKG_CONFIG_PATH=$pc pkg-config --static --libs myaddr)"
@@ -163,7 +165,7 @@ if [ "$mode" = both ]; then
   usr_pc=$work/usr-stage/usr/lib/pkgconfig
   expect "prefix of myaddr.pc installed into /usr" prefix=/usr "$(grep '^prefix=' "$usr_pc/myaddr.pc")"
   expect "pkg-config of myaddr.pc installed into /usr" -lmyaddr \
-    "$(echo $(PKG_CONFIG_PATH=$usr_pc pkg-config --cflags --libs myaddr))"
+    "$(PKG_CONFIG_PATH=$usr_pc pkg-config --cflags --libs myaddr | xargs)"
 fi
 
 # German, with the interface list refused: the message must come from the
