@@ -4,6 +4,7 @@
 #include <getopt.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -178,6 +179,9 @@ TEST(CommandHelp, GoesToStdoutWithTheOptions) {
   }
 }
 
+// The C library's own German catalogue, which Debian ships in libc-l10n.
+constexpr const char *c_library_german = "/usr/share/locale/de/LC_MESSAGES/libc.mo";
+
 // What the C library says of err in German.
 std::string german_description(int err) {
   return run_child([=] {
@@ -205,6 +209,8 @@ class CommandInGerman : public testing::TestWithParam<german_case> {};
 
 TEST_P(CommandInGerman, DescribesTheErrorInGerman) {
   const german_case &c = GetParam();
+  if (access(c_library_german, R_OK) != 0)
+    GTEST_SKIP() << "skipped: the C library's German messages (libc-l10n) are not installed";
   outcome result = run_command(c.where, {}, c.to, "de");
   MYADDR_NEED_NAMESPACE(result);
   std::string description = german_description(c.err);

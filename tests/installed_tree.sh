@@ -19,6 +19,8 @@ read -ra cc <<<"${MYADDR_TEST_CC:-cc}"
 tests=$src/tests
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# shellcheck source=tests/need.sh
+. "$tests/need.sh"
 
 # The set-user-ID case and the filter it needs without no_new_privs need
 # root, and so does the traced run's network namespace.
@@ -27,7 +29,7 @@ if [ "$(id -u)" != 0 ] || ! unshare -n true 2>/dev/null; then
   echo "skipped: the installed-tree cases need root (set-user-ID copies, a network namespace)"
   exit 77
 fi
-command -v strace >/dev/null || fail "strace is not installed (tools/dependencies)"
+need strace strace
 
 rm -rf "$work"
 mkdir -p "$work"
