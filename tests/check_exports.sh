@@ -4,8 +4,7 @@
 # the C library as its only dependency, and its SONAME.
 #   check_exports.sh LIBRARY [READELF [APART...]]
 # APART: where the C library keeps functions the library calls apart (glibc
-# before 2.34: libdl.so.2, libpthread.so.0), the library needs those too,
-# and only then.
+# before 2.34: libpthread.so.0), the library needs those too, and only then.
 set -u
 lib=$1 readelf=${2:-readelf}
 shift $(($# < 2 ? $# : 2))
@@ -18,18 +17,24 @@ check() {
   fi
 }
 
+# The dynamic symbols, one a line, without the "[<localentry>: 8]" that
+# readelf puts between the visibility and the section on ppc64el.
+dyn_syms() { "$readelf" --dyn-syms -W "$lib" | sed 's/ *\[<[^]]*\]//'; }
+
 # The node itself is listed as an absolute symbol, and some linkers list a
 # local section symbol or two (s390x); neither is an export.
 check exports get_myaddress@@MYADDR_1.0 \
-  "$("$readelf" --dyn-syms -W "$lib" | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }')"
+  "$(dyn_syms | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }')"
 # Where the C library keeps the stack protector's guard in its dynamic
 # loader rather than in thread-local storage (aarch64, for one), a library
 # built with the protector needs the loader too; nothing else may.
 needed=libc.so.6
-if "$readelf" --dyn-syms -W "$lib" | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; then
-  needed="libc.so.6
-$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld-linux-[^]]*\.so\.[0-9]*\)\]/\1/p')"
-  case $needed in *ld-linux-*) ;; *) needed="libc.so.6 and the dynamic loader" ;; esac
+if dyn_syms | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; then
+  # ld-linux-aarch64.so.1, ld-linux.so.3 (armel), ld.so.1 (MIPS), ...
+  loader=$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld[^]/]*\.so\.[0-9]*\)\]/\1/p')
+  needed="libc.so.6 and the dynamic loader"
+  [ -n "$loader" ] && needed="libc.so.6
+$loader"
 fi
 for apart in "$@"; do needed="$needed
 $apart"; done
