@@ -46,7 +46,7 @@ install() {
   cmake --build "$work/$name-build" >/dev/null
   cmake --install "$work/$name-build" >/dev/null
   "${cc[@]}" -std=c99 -Wall -Wextra -Werror -I"$prefix/include" "$tests/installed_user.c" \
-    -o "$work/$name-user" -L"$prefix/$libdir" -lmyaddr
+    -o "$work/$name-user" -L"$prefix/$libdir" -lmyaddr -pthread
   rm -rf "$work/$name-build"
   mv "$prefix" "$work/$name"
 }
