@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,11 +156,13 @@ class table_reporter : public benchmark::BenchmarkReporter {
   void Finalize() override { display_->Finalize(); }
 
   void table(const family &f) {
+    auto measured = [&](std::size_t n) { return rows_.count(f.prefix + std::to_string(n)) != 0; };
+    if (std::none_of(f.sizes.begin(), f.sizes.end(), measured)) return;
     std::printf("\n%10s %15s %10s %12s %21s %26s\n", f.label, "get_myaddress", "floor", "getifaddrs",
                 "get_myaddress/floor", "getifaddrs/get_myaddress");
     for (std::size_t n : f.sizes) {
+      if (!measured(n)) continue;
       auto &row = rows_[f.prefix + std::to_string(n)];
-      if (row.empty()) continue;
       std::printf("%10zu %12.0f ns %7.0f ns %9.0f ns %21.3f %26.2f\n", n, row["get_myaddress_ns"], row["floor_ns"],
                   row["getifaddrs_ns"], row["get_myaddress/floor"], row["getifaddrs/get_myaddress"]);
     }
@@ -186,8 +190,22 @@ void add_context() {
 #elif defined(__i386__)
   benchmark::AddCustomContext("architecture", "i386");
 #endif
+#ifdef MYADDR_BENCH_BUILD_TYPE
+  benchmark::AddCustomContext("build_type", MYADDR_BENCH_BUILD_TYPE);
+#endif
   utsname u;
   if (uname(&u) == 0) benchmark::AddCustomContext("kernel", std::string(u.sysname) + " " + u.release);
+  if (FILE *f = std::fopen("/proc/cpuinfo", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      const char *colon = std::strchr(line, ':');
+      if (std::strncmp(line, "model name", 10) != 0 || !colon) continue;
+      std::string model(colon + 2);
+      benchmark::AddCustomContext("cpu_model", model.substr(0, model.find('\n')));
+      break;
+    }
+    std::fclose(f);
+  }
 #endif
 }
 
