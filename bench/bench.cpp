@@ -190,9 +190,7 @@ void add_context() {
 #elif defined(__i386__)
   benchmark::AddCustomContext("architecture", "i386");
 #endif
-#ifdef MYADDR_BENCH_BUILD_TYPE
-  benchmark::AddCustomContext("build_type", MYADDR_BENCH_BUILD_TYPE);
-#endif
+  if (*MYADDR_BENCH_BUILD_TYPE) benchmark::AddCustomContext("build_type", MYADDR_BENCH_BUILD_TYPE);
   utsname u;
   if (uname(&u) == 0) benchmark::AddCustomContext("kernel", std::string(u.sysname) + " " + u.release);
   if (FILE *f = std::fopen("/proc/cpuinfo", "r")) {
