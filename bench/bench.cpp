@@ -171,15 +171,20 @@ class table_reporter : public benchmark::BenchmarkReporter {
   bool failures() const { return failures_; }
 
  private:
+#ifdef MYADDR_BENCH_LIBRARY_1_6
   // The library's own display reporter, which the library keeps.
   benchmark::BenchmarkReporter *display_ = benchmark::CreateDefaultDisplayReporter();
+#else
+  benchmark::ConsoleReporter console_{benchmark::ConsoleReporter::OO_None};
+  benchmark::BenchmarkReporter *display_ = &console_;
+#endif
   std::map<std::string, std::map<std::string, double>> rows_;
   bool failures_ = false;
 };
 
 // What the JSON output does not say by itself, for the plots' captions.
 void add_context() {
-#ifdef MYADDR_BENCH_CUSTOM_CONTEXT
+#ifdef MYADDR_BENCH_LIBRARY_1_6
 #if defined(__clang__)
   benchmark::AddCustomContext("compiler", "clang " __clang_version__);
 #elif defined(__GNUC__)
@@ -226,6 +231,8 @@ int main(int argc, char **argv) {
   table_reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   for (const family &f : families) reporter.table(f);
+#ifdef MYADDR_BENCH_LIBRARY_1_6
   benchmark::Shutdown();
+#endif
   return reporter.failures() ? 1 : 0;
 }
