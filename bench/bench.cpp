@@ -6,10 +6,12 @@
 //   links/N      loopback first and up, and N veth pairs, each end up with
 //                an address.
 //
-// The three ways take turns within one benchmark, a few calls each, in an
-// order that changes each round, and each way's time is the median of its turns: the
-// ratios then compare the ways under the same conditions, which separate
-// benchmarks on a noisy machine do not.
+// The three ways take turns within one benchmark, a few timed calls each
+// after one untimed call, in an
+// order that changes each round; each way's time is the median of its
+// turns, and each ratio the median of the ratios of the two ways' turns in
+// the same round: the ratios then compare the ways under the same
+// conditions, which separate benchmarks on a noisy machine do not.
 //
 // Every way's answer is checked before it is timed, and the hosts' contents
 // when they are built; the program fails if any benchmark did.
@@ -67,6 +69,15 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The median of the ratios of two ways' turns in the same round: turns a
+// few hundred microseconds apart share the machine's state, which a ratio
+// of medians taken over seconds may not.
+double paired_ratio(const std::vector<double> &a, const std::vector<double> &b) {
+  std::vector<double> ratios;
+  for (std::size_t r = 0; r < a.size() && r < b.size(); ++r) ratios.push_back(a[r] / b[r]);
+  return ratios.empty() ? 0 : median(ratios);
+}
+
 bool enter(benchmark::State &state, scenario &s) {
   if (!s.tried) {
     s.tried = true;
@@ -119,8 +130,8 @@ void compare(benchmark::State &state, scenario *s) {
     ns_per_call[w] = median(turns[w]);
     state.counters[std::string(ways[w].name) + "_ns"] = ns_per_call[w];
   }
-  state.counters["get_myaddress/floor"] = ns_per_call[0] / ns_per_call[1];
-  state.counters["getifaddrs/get_myaddress"] = ns_per_call[2] / ns_per_call[0];
+  state.counters["get_myaddress/floor"] = paired_ratio(turns[0], turns[1]);
+  state.counters["getifaddrs/get_myaddress"] = paired_ratio(turns[2], turns[0]);
 }
 
 // Google Benchmark 1.8 replaced a run's error_occurred with skipped.
