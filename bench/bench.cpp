@@ -52,8 +52,12 @@ const family families[] = {
      [](std::size_t n) { return myaddr_bench::make_host(axis::links, n); }, "127.0.0.1"},
 };
 
-constexpr int turn_calls = 4;
+// Timed calls per turn: a few of the short ways' calls, so that the clock's
+// own cost is small beside them; one of getifaddrs's, which on a large host
+// takes milliseconds and would otherwise leave the others few turns.
+constexpr int turn_calls[] = {4, 4, 1};
 constexpr std::size_t way_count = std::size(ways);
+static_assert(std::size(turn_calls) == way_count);
 
 // One namespace, built when first measured, so that a filter that leaves it
 // out does not pay for it.
@@ -117,12 +121,12 @@ void compare(benchmark::State &state, scenario *s) {
       sockaddr_in sin;
       ways[w].lookup(&sin);  // finds the caches as the way before left them: not timed
       auto start = std::chrono::steady_clock::now();
-      for (int i = 0; i < turn_calls; ++i) {
+      for (int i = 0; i < turn_calls[w]; ++i) {
         ways[w].lookup(&sin);
         benchmark::DoNotOptimize(sin);
       }
       std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
-      turns[w].push_back(took.count() / turn_calls);
+      turns[w].push_back(took.count() / turn_calls[w]);
     }
   }
   double ns_per_call[way_count];
