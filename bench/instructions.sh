@@ -4,9 +4,13 @@
 # inside the lookup (its C library calls included, the kernel not), for
 # get_myaddress, the floor and getifaddrs.
 #   instructions.sh PATH/TO/myaddr_count_calls
-# Exits 77, printing no table, where it cannot make its network namespaces.
+# Exits 77, printing no table, where it cannot make its network namespaces
+# or valgrind is not installed.
 set -euo pipefail
 shopt -s inherit_errexit  # a failed count inside $(...) ends the script
+# shellcheck source=tests/need.sh
+. "$(dirname "$0")/../tests/need.sh"
+need valgrind valgrind
 counter=$1 calls=1000
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT

@@ -25,9 +25,8 @@ function(myaddr_harden target)
     return()
   endif()
   target_compile_options(${target} PRIVATE ${myaddr_hardening_compile})
-  # Fortification needs the optimiser; a build without it would only warn.
-  target_compile_definitions(${target} PRIVATE
-    $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>)
+  # _FORTIFY_SOURCE=2 when the compiler optimises (cmake/fortify.h).
+  target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/fortify.h")
   target_link_options(${target} PRIVATE -Wl,-z,relro -Wl,-z,now)
   set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()

@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "myaddr.h"
 
-#include <dlfcn.h>
-#include <link.h>
 #include <pthread.h>
 #include <sys/auxv.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <climits>
+#include <cstdint>
 
+#include "catalogue.h"
 #include "message_locale.h"
 #include "scan.h"
 
@@ -17,41 +16,12 @@
 #define MYADDR_LOCALEDIR "/usr/share/locale"
 #endif
 
+// A static library ends up wherever its user goes: it has no relative path.
+#ifndef MYADDR_RELATIVE_LOCALEDIR
+#define MYADDR_RELATIVE_LOCALEDIR nullptr
+#endif
+
 namespace {
-
-#ifdef MYADDR_RELATIVE_LOCALEDIR
-// Copies text into dir from at on, its NUL included; false where it does not
-// fit.
-bool put(char (&dir)[PATH_MAX], std::size_t at, const char *text) {
-  for (;; ++at, ++text) {
-    if (at == sizeof dir) return false;
-    dir[at] = *text;
-    if (*text == '\0') return true;
-  }
-}
-#endif
-
-// The catalogue directory beside this code: the directory of the file that
-// holds it, then the relative path from there.  False where there is none.
-bool catalogue_beside_code(char (&dir)[PATH_MAX]) {
-#ifdef MYADDR_RELATIVE_LOCALEDIR
-  static const char anchor = 0;
-  Dl_info info;
-  void *map = nullptr;
-  if (dladdr1(&anchor, &info, &map, RTLD_DL_LINKMAP) == 0 || map == nullptr) return false;
-  const char *file = static_cast<const link_map *>(map)->l_name;
-  // The main program has no name in its map: the path it was run by.
-  if (file[0] == '\0') file = reinterpret_cast<const char *>(getauxval(AT_EXECFN));
-  if (file == nullptr || !put(dir, 0, file)) return false;
-  std::size_t end = 0;
-  for (std::size_t i = 0; dir[i] != '\0'; ++i)
-    if (dir[i] == '/') end = i + 1;
-  return end != 0 && put(dir, end, MYADDR_RELATIVE_LOCALEDIR) && access(dir, F_OK) == 0;
-#else
-  (void)dir;
-  return false;
-#endif
-}
 
 struct system_platform {
   static int open_socket() { return ::socket(AF_INET, SOCK_DGRAM, 0); }
@@ -69,13 +39,13 @@ struct system_platform {
 
   // Only on the way to the translated message, so that loading the library
   // and a call that succeeds do no gettext work.  A binding the program made
-  // itself wins.
-  static void bind_catalogue() {
-    const char *bound = bindtextdomain(MYADDR_TEXTDOMAIN, nullptr);
-    const char *unbound = bindtextdomain(MYADDR_TEXTDOMAIN "-unbound", nullptr);
-    if (bound == nullptr || unbound == nullptr || std::strcmp(bound, unbound) != 0) return;
-    char dir[PATH_MAX];
-    bindtextdomain(MYADDR_TEXTDOMAIN, catalogue_beside_code(dir) ? dir : MYADDR_LOCALEDIR);
+  // itself wins.  The catalogue lies beside the file that holds this code.
+  [[gnu::noinline]] static void bind_catalogue() {
+    if (!myaddr::domain_unbound(MYADDR_TEXTDOMAIN)) return;
+    myaddr::path_buffer dir;
+    auto code = reinterpret_cast<std::uintptr_t>(&bind_catalogue);
+    bindtextdomain(MYADDR_TEXTDOMAIN, myaddr::catalogue_dir(code, MYADDR_RELATIVE_LOCALEDIR, MYADDR_LOCALEDIR,
+                                                            getauxval(AT_SECURE) != 0, dir));
   }
 };
 

@@ -40,40 +40,32 @@ inline constexpr std::size_t addr_offset = offsetof(ifreq, ifr_ifru);
 inline constexpr std::size_t family_offset = addr_offset + offsetof(sockaddr, sa_family);
 static_assert(addr_offset + sizeof(sockaddr_in) <= sizeof(ifreq));
 
-// The message of a failed request, whose errno is still current, and the
-// end of the process.  Out of line, so that what a message needs stays out
-// of the call's frame.
-template <class Platform>
-[[noreturn, gnu::noinline, gnu::cold]] void fail(Platform &platform, const char *what) {
-  int request_errno = errno;
-  platform.prepare_message();
-  errno = request_errno;
-  std::perror(what);
-  std::exit(1);
-}
+// Which step of a walk failed, and the errno its request set.
+enum class step : int { none, socket, list, flags };
+struct failure {
+  step what;
+  int err;
+};
 
+// The walk: the socket, the list and the flags requests, and the choice.
+// Out of line, and handing a failure back instead of reporting it, so that
+// its frame (the list and a record) is gone before a message is printed:
+// a failure is then reported on any stack on which a call can succeed.
+//
+// A flags request that fails with ENODEV names an interface that no longer
+// exists (renamed or removed since the list was taken): it is not up, and
+// the walk goes on.  Any other failure ends the walk with the socket left
+// open: the process is about to end.
 template <class Platform>
-[[noreturn, gnu::noinline, gnu::cold]] void fail_list_request(Platform &platform) {
-  int request_errno = errno;
-  platform.prepare_message();
-  platform.bind_catalogue();
-  const char *text = dcgettext(MYADDR_TEXTDOMAIN, "get_myaddress: ioctl (get interface configuration)",
-                               LC_MESSAGES);
-  errno = request_errno;
-  std::perror(text);
-  std::exit(1);
-}
-
-template <class Platform>
-void scan(Platform &platform, sockaddr_in *addr) {
+[[gnu::noinline]] failure walk(Platform &platform, sockaddr_in *addr) {
   int fd = platform.open_socket();
-  if (fd < 0) fail(platform, "get_myaddress: socket");
+  if (fd < 0) return {step::socket, errno};
 
   alignas(ifreq) char list[list_size];
   ifconf ifc;
   ifc.ifc_len = list_size;
   ifc.ifc_buf = list;
-  if (platform.get_list(fd, ifc) < 0) fail_list_request(platform);
+  if (platform.get_list(fd, ifc) < 0) return {step::list, errno};
 
   const char *entry = list;
   for (int left = ifc.ifc_len; left >= record_size; left -= record_size, entry += record_size) {
@@ -81,7 +73,10 @@ void scan(Platform &platform, sockaddr_in *addr) {
     // family from the list entry.
     ifreq copy;
     std::memcpy(&copy, entry, sizeof copy);
-    if (platform.get_flags(fd, copy) < 0) fail(platform, "get_myaddress: ioctl");
+    if (platform.get_flags(fd, copy) < 0) {
+      if (errno == ENODEV) continue;
+      return {step::flags, errno};
+    }
     if (!(copy.ifr_flags & IFF_UP)) continue;
     sa_family_t family;
     std::memcpy(&family, entry + family_offset, sizeof family);
@@ -91,6 +86,29 @@ void scan(Platform &platform, sockaddr_in *addr) {
     break;
   }
   platform.close_socket(fd);
+  return {step::none, 0};
+}
+
+// The message of a failed walk, with the errno of its request, and the end
+// of the process.  Only the list request's message is translated.
+template <class Platform>
+[[noreturn, gnu::noinline, gnu::cold]] void report(Platform &platform, failure f) {
+  platform.prepare_message();
+  const char *text = "get_myaddress: ioctl";
+  if (f.what == step::socket) text = "get_myaddress: socket";
+  if (f.what == step::list) {
+    platform.bind_catalogue();
+    text = dcgettext(MYADDR_TEXTDOMAIN, "get_myaddress: ioctl (get interface configuration)", LC_MESSAGES);
+  }
+  errno = f.err;
+  std::perror(text);
+  std::exit(1);
+}
+
+template <class Platform>
+void scan(Platform &platform, sockaddr_in *addr) {
+  failure f = walk(platform, addr);
+  if (f.what != step::none) report(platform, f);
 }
 
 }  // namespace myaddr

@@ -13,18 +13,24 @@ check() {
   fi
 }
 
+# The dynamic symbols, one a line, without the "[<localentry>: 8]" that
+# readelf puts between the visibility and the section on ppc64el.
+dyn_syms() { "$readelf" --dyn-syms -W "$lib" | sed 's/ *\[<[^]]*\]//'; }
+
 # The node itself is listed as an absolute symbol, and some linkers list a
 # local section symbol or two (s390x); neither is an export.
 check exports get_myaddress@@MYADDR_1.0 \
-  "$("$readelf" --dyn-syms -W "$lib" | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }')"
+  "$(dyn_syms | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }')"
 # Where the C library keeps the stack protector's guard in its dynamic
 # loader rather than in thread-local storage (aarch64, for one), a library
 # built with the protector needs the loader too; nothing else may.
 needed=libc.so.6
-if "$readelf" --dyn-syms -W "$lib" | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; then
-  needed="libc.so.6
-$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld-linux-[^]]*\.so\.[0-9]*\)\]/\1/p')"
-  case $needed in *ld-linux-*) ;; *) needed="libc.so.6 and the dynamic loader" ;; esac
+if dyn_syms | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; then
+  # ld-linux-aarch64.so.1, ld-linux.so.3 (armel), ld.so.1 (MIPS), ...
+  loader=$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld[^]/]*\.so\.[0-9]*\)\]/\1/p')
+  needed="libc.so.6 and the dynamic loader"
+  [ -n "$loader" ] && needed="libc.so.6
+$loader"
 fi
 check NEEDED "$needed" "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
 check SONAME libmyaddr.so.1 "$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"

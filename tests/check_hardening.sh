@@ -1,26 +1,50 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
-# The hardening of the built library and command, as hardening-check sees it
-# (any "no" fails), and the stack-clash probes of the call's 8 KiB frame,
-# which hardening-check can only call "unknown": the call, or a function it
-# calls directly, touches each page of its frame as it grows.
-#   check_hardening.sh LIBRARY COMMAND OBJDUMP
+# The hardening of the built library and command, as hardening-check sees it,
+# and the stack-clash probes of the call's 8 KiB frame, which hardening-check
+# can only call "unknown": the call, or a function it calls directly, touches
+# each page of its frame as it grows.  Fortification follows whether the
+# compiler optimises, which OPTIMISING, a program built with the same flags,
+# says ("yes" or "no"): a "no" where it does, or a "yes" where it does not,
+# fails, as does any other "no".
+#   check_hardening.sh LIBRARY COMMAND OBJDUMP OPTIMISING
 set -u
-lib=$1 cmd=$2 objdump=${3:-objdump}
-if ! command -v hardening-check >/dev/null; then
-  echo "skipped: hardening-check (devscripts) is not installed"
-  exit 77
-fi
+# shellcheck source=tests/need.sh
+. "$(dirname "$0")/need.sh"
+lib=$1 cmd=$2 objdump=$3 optimising=$4
+need hardening-check devscripts
 status=0
 
 # Debian 12's own start files carry no CET note, so the control-flow line
 # says "no" for every binary there.
 report=$(hardening-check --nocfprotection "$lib" "$cmd")
 echo "$report"
-if echo "$report" | grep ': no' | grep -v '(ignored)'; then
+if echo "$report" | grep -v '^ *Fortify Source functions:' | grep ': no' | grep -v '(ignored)'; then
   echo "FAIL: hardening-check found something missing"
   status=1
 fi
+# "unknown" where a binary calls nothing that fortification could replace.
+fortified=$("$optimising")
+echo "this build should be fortified: $fortified"
+wrong=yes
+[ "$fortified" = yes ] && wrong=no
+for f in "$lib" "$cmd"; do
+  line=$(hardening-check --nocfprotection "$f" | sed -n 's/^ *Fortify Source functions: //p')
+  # The catalogue search's one read(2) has a constant count no larger than
+  # its buffer, so fortification has nothing to check there and calls read
+  # itself; hardening-check counts any plain read as unprotected.
+  unprotected=$(hardening-check -v --nocfprotection "$f" | sed -n 's/^[[:space:]]*unprotected: //p' | sort -u)
+  case $fortified,$line,$unprotected in
+    yes,no*,read) line="unknown (read alone, with a constant count)" ;;
+  esac
+  case $line in
+    yes*|no*|unknown*) ;;
+    *) echo "FAIL: $f: no fortification line from hardening-check"; status=1 ;;
+  esac
+  case $line in
+    "$wrong"*) echo "FAIL: $f: fortification should be '$fortified', hardening-check says '$line'"; status=1 ;;
+  esac
+done
 
 probes=$("$objdump" -d --no-show-raw-insn "$lib" | awk '
   /^[0-9a-f]+ <.*>:$/ { fn = $2; gsub(/[<>:]/, "", fn); next }

@@ -2,6 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Renders each manual page as man(1) does, with warnings on; any warning fails.
 set -u
+# shellcheck source=tests/need.sh
+. "$(dirname "$0")/need.sh"
+need man man-db
 status=0
 for page in "$@"; do
   warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)

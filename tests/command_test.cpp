@@ -4,6 +4,7 @@
 #include <getopt.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <clocale>
@@ -26,6 +27,31 @@ using myaddr_test::run_child;
 #ifndef MYADDR_TEST_EMULATOR
 #define MYADDR_TEST_EMULATOR
 #endif
+
+// The command under test: this build's, or another build's of the same
+// command named by MYADDR_TEST_COMMAND in the environment (the musl one).
+const char *command_under_test() {
+  const char *other = std::getenv("MYADDR_TEST_COMMAND");
+  return other && *other ? other : MYADDR_TEST_COMMAND;
+}
+
+// The description of err by the C library the command runs on, as it says
+// it in the C locale: this program's own, or, for another build's command,
+// what MYADDR_TEST_LIBC_SAYS (that build's tests/outside_caller) prints.
+std::string description(int err) {
+  const char *says = std::getenv("MYADDR_TEST_LIBC_SAYS");
+  if (!says || !*says) return std::strerror(err);
+  std::string line = run_child([=] {
+    std::string number = std::to_string(err);
+    const char *args[] = {says, "strerror", number.c_str(), nullptr};
+    char lc_all[] = "LC_ALL=C";
+    char *env[] = {lc_all, nullptr};
+    execve(says, const_cast<char *const *>(args), env);
+    _exit(126);
+  }).out;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
 
 // list_denied, socket_denied: the kernel refuses that request; flags_denied:
 // loopback up, and the kernel refuses its flags.
@@ -62,7 +88,7 @@ outcome run_command(world w, std::vector<const char *> args, output to = output:
     if (w == world::flags_denied && deny_ioctl(SIOCGIFFLAGS, EPERM) != 0) _exit(125);
     if (w == world::socket_denied && deny_socket(EPERM) != 0) _exit(125);
     if (!redirect_stdout(to)) _exit(125);
-    args.insert(args.begin(), MYADDR_TEST_COMMAND);
+    args.insert(args.begin(), command_under_test());
     const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
     args.insert(args.begin(), emulator.begin(), emulator.end());
     args.push_back(nullptr);
@@ -80,8 +106,9 @@ struct command_case {
   std::vector<const char *> args;
   int status;
   const char *out;
-  const char *err;
+  const char *err;  // with errno, followed by ": ", its description, "\n"
   output to = output::pipe;
+  int errno_value = 0;
 };
 
 void PrintTo(const command_case &c, std::ostream *os) { *os << c.title; }
@@ -94,7 +121,9 @@ TEST_P(Command, PrintsAndExits) {
   MYADDR_NEED_NAMESPACE(result);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, c.out);
-  EXPECT_EQ(result.err, c.err);
+  std::string err = c.err;
+  if (c.errno_value != 0) err += ": " + description(c.errno_value) + "\n";
+  EXPECT_EQ(result.err, err);
 }
 
 const char usage[] = "Usage: myaddr [--uaddr]\n";
@@ -110,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"NoInterface", world::fresh_namespace, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"},
         command_case{"LibraryFailure", world::list_denied, {}, 1, "",
-                     "get_myaddress: ioctl (get interface configuration): Operation not permitted\n"},
+                     "get_myaddress: ioctl (get interface configuration)", output::pipe, EPERM},
         command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
                      "myaddr: unrecognized option '--bogus'\nUsage: myaddr [--uaddr]\n"},
         command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
@@ -124,19 +153,19 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"UnexpectedArgument", world::host, {"extra"}, 2, "",
                      "myaddr: unexpected argument 'extra'\nUsage: myaddr [--uaddr]\n"},
         command_case{"AddressToFullDevice", world::loopback_up, {}, 1, "",
-                     "myaddr: write error: No space left on device\n", output::full},
+                     "myaddr: write error", output::full, ENOSPC},
         command_case{"VersionToFullDevice", world::host, {"--version"}, 1, "",
-                     "myaddr: write error: No space left on device\n", output::full},
+                     "myaddr: write error", output::full, ENOSPC},
         command_case{"HelpToFullDevice", world::host, {"--help"}, 1, "",
-                     "myaddr: write error: No space left on device\n", output::full},
+                     "myaddr: write error", output::full, ENOSPC},
         command_case{"AddressToHungUpTerminal", world::loopback_up, {}, 1, "",
-                     "myaddr: write error: Input/output error\n", output::hung_up_terminal},
+                     "myaddr: write error", output::hung_up_terminal, EIO},
         command_case{"UniversalAddressToHungUpTerminal", world::loopback_up, {"-u"}, 1, "",
-                     "myaddr: write error: Input/output error\n", output::hung_up_terminal},
+                     "myaddr: write error", output::hung_up_terminal, EIO},
         command_case{"VersionToHungUpTerminal", world::host, {"-V"}, 1, "",
-                     "myaddr: write error: Input/output error\n", output::hung_up_terminal},
+                     "myaddr: write error", output::hung_up_terminal, EIO},
         command_case{"HelpToHungUpTerminal", world::host, {"-h"}, 1, "",
-                     "myaddr: write error: Input/output error\n", output::hung_up_terminal}),
+                     "myaddr: write error", output::hung_up_terminal, EIO}),
     [](const testing::TestParamInfo<command_case> &info) { return std::string(info.param.title); });
 
 TEST(CommandHelp, GoesToStdoutWithTheOptions) {
@@ -149,6 +178,9 @@ TEST(CommandHelp, GoesToStdoutWithTheOptions) {
       EXPECT_NE(result.out.find(option), std::string::npos) << form << ": " << option;
   }
 }
+
+// The C library's own German catalogue, which Debian ships in libc-l10n.
+constexpr const char *c_library_german = "/usr/share/locale/de/LC_MESSAGES/libc.mo";
 
 // What the C library says of err in German.
 std::string german_description(int err) {
@@ -177,6 +209,8 @@ class CommandInGerman : public testing::TestWithParam<german_case> {};
 
 TEST_P(CommandInGerman, DescribesTheErrorInGerman) {
   const german_case &c = GetParam();
+  if (access(c_library_german, R_OK) != 0)
+    GTEST_SKIP() << "skipped: the C library's German messages (libc-l10n) are not installed";
   outcome result = run_command(c.where, {}, c.to, "de");
   MYADDR_NEED_NAMESPACE(result);
   std::string description = german_description(c.err);

@@ -40,11 +40,15 @@
 #define MYADDR_NR_SOCKETCALL MYADDR_NO_CALL
 #endif
 
+/* Without no_new_privs, which the kernel then requires CAP_SYS_ADMIN for,
+ * a set-user-ID program executed afterwards keeps its privileges. */
+static int myaddr_keep_privileges = 0;
+
 static inline int myaddr_install_filter(struct sock_filter *code, unsigned short len) {
   struct sock_fprog prog;
   prog.len = len;
   prog.filter = code;
-  if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
+  if (!myaddr_keep_privileges && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) return -1;
   return prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog);
 }
 

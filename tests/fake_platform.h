@@ -69,6 +69,7 @@ class fake_platform {
   int reported_len = -1;  // what the list request reports; -1: the whole records written
   int fail_flags_at = -1;
   int flags_errno = ENXIO;
+  std::vector<std::string> vanished;  // names whose flags request fails with ENODEV
   bool echo = false;  // write each call to stdout, for runs that end in exit()
   std::vector<std::string> calls;
   int flags_calls = 0;
@@ -117,6 +118,11 @@ class fake_platform {
     if (flags_calls++ == fail_flags_at) {
       unpoison();  // the process ends, and its exit reuses this stack
       errno = flags_errno;
+      return -1;
+    }
+    for (const std::string &gone : vanished) {
+      if (gone != ifr.ifr_name) continue;
+      errno = ENODEV;
       return -1;
     }
     if (std::strcmp(ifr.ifr_name, "trap") == 0) {

@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   walk w;
   unsigned count = (next() | next() << 8) % (list_capacity + 1);
   for (unsigned i = 0; i < count && at < size; ++i) {
-    sa_family_t family = families[next() % 5];
+    unsigned kind = next();
     auto flags = static_cast<short>(next() | next() << 8);
-    w.records.push_back({"if" + std::to_string(i), family, static_cast<in_addr_t>(i), flags});
+    w.records.push_back({"if" + std::to_string(i), families[kind % 5], static_cast<in_addr_t>(i), flags});
+    w.vanished.push_back(kind / 5 % 8 == 0);  // its interface has gone
   }
   unsigned most = std::min<unsigned>(static_cast<unsigned>(w.records.size()) * record + record - 1,
                                      myaddr::list_size);

@@ -60,16 +60,28 @@ bool allow_only_the_lookups_calls() {
 #ifdef __NR_exit
   allow_call(__NR_exit);
 #endif
-#ifdef __NR_socket
-  allow_call(__NR_socket);
-#endif
 #ifdef __NR_socketcall
-  allow_call(__NR_socketcall);  // where socket(2) may arrive through it
+  // Where socket(2) may arrive through it, its arguments lie in memory,
+  // out of a filter's reach (glibc 2.36 on i386 makes the socket call).
+  allow_call(__NR_socketcall);
 #endif
   allow_call(__NR_close);
-  // ioctl last: checking its request replaces the number in the accumulator.
+  // socket and ioctl last: checking their arguments replaces the number in
+  // the accumulator.
   constexpr std::size_t low_half =
       __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0;
+#ifdef __NR_socket
+  // socket(AF_INET, SOCK_DGRAM, 0), as the headers number them.
+  const unsigned socket_args[] = {AF_INET, SOCK_DGRAM, 0};
+  code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 3 * std::size(socket_args) + 1));
+  for (std::size_t i = 0; i < std::size(socket_args); ++i) {
+    code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
+                            static_cast<unsigned>(offsetof(seccomp_data, args) + i * sizeof(std::uint64_t) + low_half)));
+    code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, socket_args[i], 1, 0));
+    code.push_back(BPF_STMT(BPF_RET | BPF_K, kill));
+  }
+  code.push_back(BPF_STMT(BPF_RET | BPF_K, allow));
+#endif
   code.insert(code.end(), {
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ioctl, 0, 4),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[1]) + low_half),

@@ -9,8 +9,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <atomic>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child.h"
@@ -137,6 +139,42 @@ TEST(KernelList, RecordPastTheListIsNeverSeen) {
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out.substr(sizeof(sockaddr_in)), crowded_names(fit + 1));
   EXPECT_EQ(result.out.substr(0, sizeof(sockaddr_in)), untouched());
+}
+
+// An interface listed before the one that stays up is renamed back and
+// forth while calls run: a call whose list names it under the name it just
+// lost gets ENODEV for its flags, and must go on to the interface that
+// stayed up.
+TEST(KernelRename, InterfaceRenamedDuringCallsIsSkipped) {
+  constexpr int renames = 1500;
+  outcome result = run_child([] {
+    myaddr_test::enter_world(
+        "link add dA type veth peer name pA\naddr add 192.0.2.1/24 dev dA\n"
+        "link add up0 type veth peer name p0\naddr add 203.0.113.1/24 dev up0\nlink set up0 up\n");
+    const std::string expected = portmapper_of("203.0.113.1");
+    std::string script;
+    for (int i = 0; i < renames; ++i) script += "link set dA name dB\nlink set dB name dA\n";
+    std::atomic<bool> done{false};
+    bool renamed = false;
+    std::thread renaming([&] {
+      renamed = myaddr_test::ip_batch(script);
+      done = true;
+    });
+    long calls = 0, wrong = 0;
+    while (!done) {
+      sockaddr_in sin;
+      std::memset(&sin, 0xA5, sizeof sin);
+      get_myaddress(&sin);
+      ++calls;
+      if (std::memcmp(&sin, expected.data(), sizeof sin) != 0) ++wrong;
+    }
+    renaming.join();
+    std::printf("renamed=%d thousands=%d wrong=%ld", renamed, calls >= 2000, wrong);
+    std::fprintf(stderr, "%ld calls during %d renames there and back\n", calls, renames);
+  });
+  MYADDR_NEED_NAMESPACE(result);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "renamed=1 thousands=1 wrong=0") << result.err;
 }
 
 }  // namespace

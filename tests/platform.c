@@ -14,6 +14,20 @@
 #define ARCH "aarch64"
 #elif defined(__s390x__)
 #define ARCH "s390x"
+#elif defined(__arm__) && defined(__ARM_PCS_VFP)
+#define ARCH "armhf"
+#elif defined(__arm__)
+#define ARCH "armel"
+#elif defined(__mips__) && _MIPS_SIM == _ABI64
+#define ARCH "mips64el"
+#elif defined(__mips__)
+#define ARCH "mipsel"
+#elif defined(__powerpc64__)
+#define ARCH "ppc64el"
+#elif defined(__powerpc__)
+#define ARCH "powerpc"
+#elif defined(__riscv) && __riscv_xlen == 64
+#define ARCH "riscv64"
 #else
 #define ARCH "other"
 #endif

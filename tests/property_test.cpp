@@ -39,6 +39,8 @@ class draw {
     }
     w.reported_len = std::min(w.reported_len, myaddr::list_size);
     if (w.reported_len >= size && one_in(4)) w.fail_flags_at = between(0, w.reported_len / size - 1);
+    if (one_in(3))
+      for (int i = 0; i < count; ++i) w.vanished.push_back(one_in(4));
     return w;
   }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <myaddr.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -62,12 +63,16 @@ TEST(Heap, CallsAllocateNothing) {
   EXPECT_EQ(result.out, "calls=0 control=2 family=2");
 }
 
-TEST(Stack, CallSucceedsOnA32KiBThreadStack) {
-  outcome result = run_child([] {
+// 32 KiB, or the platform's smallest thread stack where that is larger
+// (128 KiB with glibc on aarch64, POWER and MIPS).
+TEST(Stack, CallSucceedsOnASmallThreadStack) {
+  const long smallest = sysconf(_SC_THREAD_STACK_MIN);
+  const std::size_t size = static_cast<std::size_t>(smallest > 32 * 1024 ? smallest : 32 * 1024);
+  outcome result = run_child([size] {
     enter_world(sixteen);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
-    if (pthread_attr_setstacksize(&attr, 32 * 1024) != 0) _exit(3);
+    if (pthread_attr_setstacksize(&attr, size) != 0) _exit(3);
     static sockaddr_in sin;
     pthread_t thread;
     auto call = [](void *) -> void * {

@@ -100,22 +100,57 @@ INSTANTIATE_TEST_SUITE_P(
                   half, {socket_, list_, close_}, -1}),
     [](const testing::TestParamInfo<walk_case> &info) { return std::string(info.param.title); });
 
-TEST(WalkFailure, FlagsFailingOnSecondRecordEndsTheProcess) {
-  auto result = run_child([] {
+struct flags_failure_case {
+  const char *title;
+  int err;
+  int status;
+  std::string err_text;
+  std::string calls;
+};
+
+void PrintTo(const flags_failure_case &c, std::ostream *os) { *os << c.title; }
+
+class WalkFlagsFailure : public testing::TestWithParam<flags_failure_case> {};
+
+// The second record's flags request fails.  ENODEV says that its interface
+// has gone since the list was taken: not up, so the walk goes on to the
+// third, which qualifies.  Any other error ends the process.
+TEST_P(WalkFlagsFailure, VanishedInterfaceSkippedOtherErrorsEndTheProcess) {
+  const flags_failure_case &c = GetParam();
+  auto result = run_child([&] {
     std::setlocale(LC_ALL, "C");
-    fake_platform platform;
-    platform.echo = true;
-    platform.records = {{"eth0", AF_INET, ipv4("192.0.2.1"), down},
-                        {"eth1", AF_INET, ipv4("192.0.2.2"), up},
-                        {"eth2", AF_INET, ipv4("192.0.2.3"), up}};
-    platform.fail_flags_at = 1;
     sockaddr_in sin = marked();
-    myaddr::scan(platform, &sin);
+    {
+      fake_platform platform;
+      platform.echo = true;
+      platform.records = {{"eth0", AF_INET, ipv4("192.0.2.1"), down},
+                          {"eth1", AF_INET, ipv4("192.0.2.2"), up},
+                          {"eth2", AF_INET, ipv4("192.0.2.3"), up}};
+      platform.fail_flags_at = 1;
+      platform.flags_errno = c.err;
+      myaddr::scan(platform, &sin);
+      bool third = bytes_of(sin) == myaddr_test::result_for(platform.records, 2);
+      std::fputs(third ? "chose eth2\n" : "chose another\n", stdout);
+    }  // the fake checks here that the socket was closed
   });
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, std::string("get_myaddress: ioctl: ") + std::strerror(ENXIO) + "\n");
-  // No further record asked about, and the socket left to the process's end.
-  EXPECT_EQ(result.out, "socket\nlist\nflags eth0\nflags eth1\n");
+  EXPECT_EQ(result.status, c.status);
+  EXPECT_EQ(result.err, c.err_text);
+  EXPECT_EQ(result.out, c.calls);
 }
+
+const std::string asked_two = "socket\nlist\nflags eth0\nflags eth1\n";
+
+// No further record asked about where the process ends, and the socket
+// left to the process's end.
+INSTANTIATE_TEST_SUITE_P(
+    Errors, WalkFlagsFailure,
+    testing::Values(
+        flags_failure_case{"NoSuchDeviceSkipsTheRecord", ENODEV, 0, "",
+                           asked_two + "flags eth2\nclose\nchose eth2\n"},
+        flags_failure_case{"PermissionEndsTheProcess", EPERM, 1,
+                           std::string("get_myaddress: ioctl: ") + std::strerror(EPERM) + "\n", asked_two},
+        flags_failure_case{"NoSuchDeviceOrAddressEndsTheProcess", ENXIO, 1,
+                           std::string("get_myaddress: ioctl: ") + std::strerror(ENXIO) + "\n", asked_two}),
+    [](const testing::TestParamInfo<flags_failure_case> &info) { return std::string(info.param.title); });
 
 }  // namespace

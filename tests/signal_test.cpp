@@ -19,9 +19,15 @@
 
 namespace {
 
-// Lock-free, so that the handler may use them.
+// Lock-free, so that the handler may use them.  Where the compiler cannot
+// tell (ARMv5, armel: lock-free through the kernel's helpers, in
+// libatomic), the test asks the running program.
 std::atomic<bool> in_allocator{false}, in_handler{false};
+#if ATOMIC_BOOL_LOCK_FREE == 2 && ATOMIC_INT_LOCK_FREE == 2
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+#else
+#define MYADDR_TEST_LOCK_FREE_WHEN_RUN
+#endif
 
 // Entered from the handler: the call would have raced the interrupted
 // allocator, or waited for its lock forever.
@@ -85,6 +91,9 @@ void call_from_handler(int) {
 // and free, until 500 interruptions have landed inside the allocator.
 TEST(SignalHandler, CallInterruptingTheAllocatorGetsTheAddress) {
   constexpr int wanted = 500;
+#ifdef MYADDR_TEST_LOCK_FREE_WHEN_RUN
+  ASSERT_TRUE(in_allocator.is_lock_free() && in_handler.is_lock_free() && handled.is_lock_free());
+#endif
   outcome result = run_child([] {
     enter_world(last_qualifies(4));
     std::memcpy(expected, portmapper_of("198.51.100.1").data(), sizeof expected);

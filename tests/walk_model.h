@@ -15,6 +15,7 @@ struct walk {
   std::vector<listed> records;  // at most list_capacity
   int reported_len = 0;         // at most one partial record past the records
   int fail_flags_at = -1;       // the flags request that fails, counted from 0
+  std::vector<bool> vanished;   // by record: its interface has gone (ENODEV)
 };
 
 struct verdict {
@@ -24,8 +25,8 @@ struct verdict {
 };
 
 // Each whole record within the reported length, in order, is asked about
-// once; the first that is up and listed as AF_INET wins; a failed request
-// ends the walk.
+// once; the first that is up and listed as AF_INET wins; a record whose
+// interface has gone is passed over; any other failed request ends the walk.
 inline verdict model(const walk &w) {
   verdict v;
   int whole = w.reported_len / static_cast<int>(sizeof(ifreq));
@@ -35,6 +36,7 @@ inline verdict model(const walk &w) {
       v.fails = true;
       break;
     }
+    if (static_cast<std::size_t>(i) < w.vanished.size() && w.vanished[static_cast<std::size_t>(i)]) continue;
     const listed &r = w.records[static_cast<std::size_t>(i)];
     if ((r.flags & IFF_UP) && r.family == AF_INET) {
       v.chosen = i;
@@ -49,6 +51,8 @@ inline fake_platform platform_for(const walk &w) {
   platform.records = w.records;
   platform.reported_len = w.reported_len;
   platform.fail_flags_at = w.fail_flags_at;
+  for (std::size_t i = 0; i < w.vanished.size() && i < w.records.size(); ++i)
+    if (w.vanished[i]) platform.vanished.push_back(w.records[i].name);
   return platform;
 }
 

@@ -3,7 +3,6 @@
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/aarch64-linux-gnu.cmake
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(MYADDR_CROSS_TRIPLE aarch64-linux-gnu)
+set(MYADDR_TARGET_ARCH aarch64)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
-set(CMAKE_EXE_LINKER_FLAGS_INIT -fuse-ld=lld)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -fuse-ld=lld)
-set(CMAKE_MODULE_LINKER_FLAGS_INIT -fuse-ld=lld)
+myaddr_link_with_lld()

@@ -4,4 +4,5 @@
 #   cmake -S . -B build-s390x -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/s390x-linux-gnu.cmake
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(MYADDR_CROSS_TRIPLE s390x-linux-gnu)
+set(MYADDR_TARGET_ARCH s390x)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

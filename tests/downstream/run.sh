@@ -1,81 +1,172 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Installs myaddr into an empty prefix, builds a C user through pkg-config
-# and a C++ user through find_package against that prefix alone, and runs
-# them in a network namespace with only loopback up.  Then it removes the
-# build tree, moves the prefix, and checks that the moved tree still prints
-# the German message from its own catalogue.
-#   run.sh SOURCE_DIR WORK_DIR shared|static GENERATOR DENY_LIST_EXEC [CMAKE_ARG...]
+# Installs both kinds of libmyaddr side by side into an empty prefix, from
+# one build (both) or from a shared and a static build installed one after
+# the other (two), and links users of each kind against that prefix alone:
+# C users through pkg-config (-lmyaddr, -l:libmyaddr.a, and cc -static) and
+# C++ users through find_package (myaddr::myaddr, with and without
+# BUILD_SHARED_LIBS, myaddr::myaddr_shared, myaddr::myaddr_static).  Each runs
+# in a network namespace with only loopback up and says which library it
+# runs on; a static user needs no libmyaddr.so.1.  The one build is also
+# installed with --prefix OTHER and into DESTDIR stages, for pkg-config
+# users of each.  Then it removes the build tree, moves the prefix, and
+# checks that the moved tree still serves pkg-config and prints the German
+# message from its own catalogue.
+#   run.sh SOURCE_DIR WORK_DIR both|two GENERATOR DENY_LIST_EXEC [CMAKE_ARG...]
 # DENY_LIST_EXEC runs a program with the interface list refused.  The CMake
-# arguments (compilers, flags, toolchain file) go to both nested builds, so
+# arguments (compilers, flags, toolchain file) go to every nested build, so
 # that they build for the calling build's target.  In the environment,
-# MYADDR_TEST_CC is the C compiler command for the pkg-config user (default:
-# cc), MYADDR_TEST_RUN the emulator that runs the target's programs
-# (default: none), and MYADDR_TEST_TARGET a program of the calling build,
-# whose ELF class, byte order and machine everything built here must share.
+# MYADDR_TEST_CC is the C compiler command for the pkg-config users
+# (default: cc), MYADDR_TEST_RUN the emulator that runs the target's
+# programs (default: none), and MYADDR_TEST_TARGET a program of the calling
+# build, whose ELF class, byte order and machine everything built here must
+# share.
 set -euo pipefail
-src=$1 work=$2 kind=$3 generator=$4 deny_list=$5
+src=$1 work=$2 mode=$3 generator=$4 deny_list=$5
 shift 5
+tests=$src/tests
+# shellcheck source=tests/need.sh
+. "$tests/need.sh"
+need pkg-config pkg-config
+need readelf binutils
 read -ra target_cc <<<"${MYADDR_TEST_CC:-cc}"
 read -ra run <<<"${MYADDR_TEST_RUN:-}"
-tests=$src/tests
 prefix=$work/prefix
-shared=ON
-[ "$kind" = static ] && shared=OFF
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
-rm -rf "$work"
-cmake -S "$src" -B "$work/build" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DBUILD_SHARED_LIBS=$shared -DMYADDR_BUILD_TESTS=OFF -DMYADDR_BUILD_BENCHMARKS=OFF "$@" >/dev/null
-cmake --build "$work/build" >/dev/null
-cmake --install "$work/build" >/dev/null
+# build DIR CMAKE_ARG...: configures and builds myaddr for $prefix.
+build() {
+  local dir=$1
+  shift
+  cmake -S "$src" -B "$dir" -G "$generator" -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DMYADDR_BUILD_TESTS=OFF -DMYADDR_BUILD_BENCHMARKS=OFF "$@" >/dev/null
+  cmake --build "$dir" >/dev/null
+}
 
-if [ "$kind" = shared ]; then
-  libs='lib/libmyaddr.so lib/libmyaddr.so.1 lib/libmyaddr.so.1.0.0'
-else
-  libs='lib/libmyaddr.a'
-fi
-expected=$(printf '%s\n' bin/myaddr include/myaddr.h $libs \
+rm -rf "$work"
+case $mode in
+both)
+  build "$work/build" -DBUILD_SHARED_LIBS=ON -DMYADDR_BOTH_KINDS=ON "$@"
+  cmake --install "$work/build" >/dev/null
+  ;;
+two)
+  build "$work/build-shared" -DBUILD_SHARED_LIBS=ON "$@"
+  build "$work/build" -DBUILD_SHARED_LIBS=OFF "$@"
+  cmake --install "$work/build-shared" >/dev/null
+  cmake --install "$work/build" >/dev/null
+  rm -rf "$work/build-shared"
+  ;;
+*) fail "unknown mode '$mode'" ;;
+esac
+
+expected=$(printf '%s\n' bin/myaddr include/myaddr.h \
+  lib/libmyaddr.so lib/libmyaddr.so.1 lib/libmyaddr.so.1.0.0 lib/libmyaddr.a \
   lib/cmake/myaddr/myaddrConfig.cmake lib/cmake/myaddr/myaddrConfigVersion.cmake \
-  lib/cmake/myaddr/myaddrTargets.cmake lib/cmake/myaddr/myaddrTargets-relwithdebinfo.cmake \
+  lib/cmake/myaddr/myaddr-{shared,static}-targets{,-relwithdebinfo}.cmake \
   lib/pkgconfig/myaddr.pc share/locale/de/LC_MESSAGES/myaddr.mo \
   share/man/man1/myaddr.1 share/man/man3/get_myaddress.3 | sort)
 expect layout "$expected" "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+# shellcheck disable=SC2016 # the dollar is the package's own
+for kind in shared static; do
+  expect "include directories of myaddr::myaddr_$kind" 'INTERFACE_INCLUDE_DIRECTORIES "${_IMPORT_PREFIX}/include"' \
+    "$(grep -h INTERFACE_INCLUDE_DIRECTORIES "$prefix/lib/cmake/myaddr/myaddr-$kind-targets.cmake" | sed 's/^ *//')"
+done
 
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
-libdir=$(pkg-config --variable=libdir myaddr)
-# shellcheck disable=SC2046
-"${target_cc[@]}" -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tests" $(pkg-config --cflags myaddr) \
-  "$tests/downstream/consumer.c" -o "$work/c-user" $(pkg-config --libs myaddr) -Wl,-rpath,"$libdir"
+# pc_user PC_DIR OUTPUT [LINK_FORM]: a C user built through the myaddr.pc in
+# PC_DIR; LINK_FORM is shared (-lmyaddr, the default), archive
+# (-l:libmyaddr.a) or static (cc -static).
+pc_user() {
+  local pc=$1 out=$2 form=${3:-shared}
+  local -a cflags libs link=()
+  read -ra cflags <<<"$(PKG_CONFIG_PATH=$pc pkg-config --cflags myaddr)"
+  case $form in
+    shared)
+      read -ra libs <<<"$(PKG_CONFIG_PATH=$pc pkg-config --libs myaddr)"
+      link=("-Wl,-rpath,$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir myaddr)") ;;
+    archive) libs=(-L"$(PKG_CONFIG_PATH=$pc pkg-config --variable=libdir myaddr)" -l:libmyaddr.a) ;;
+    static)
+      read -ra libs <<<"$(PKG_CONFIG_PATH=$pc pkg-config --static --libs myaddr)"
+      link=(-static) ;;
+  esac
+  "${target_cc[@]}" -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$tests" "${cflags[@]}" \
+    "$tests/downstream/consumer.c" -o "$out" "${link[@]}" "${libs[@]}"
+}
+
+pc_user "$prefix/lib/pkgconfig" "$work/c-user"
+pc_user "$prefix/lib/pkgconfig" "$work/c-user-archive" archive
+pc_user "$prefix/lib/pkgconfig" "$work/c-user-static" static
 cmake -S "$tests/downstream" -B "$work/cxx" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
   -DMYADDR_TESTS_DIR="$tests" "$@" >/dev/null
 cmake --build "$work/cxx" >/dev/null
+cmake -S "$tests/downstream" -B "$work/cxx-static" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DMYADDR_TESTS_DIR="$tests" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+cmake --build "$work/cxx-static" --target consumer >/dev/null
+
+# Each user and the kind of library it should run on.
+users=(
+  "$work/c-user" shared
+  "$work/c-user-archive" static
+  "$work/c-user-static" static
+  "$work/cxx/consumer" shared
+  "$work/cxx/consumer_shared" shared
+  "$work/cxx/consumer_static" static
+  "$work/cxx-static/consumer" static
+)
 
 # Built for the calling build's target, not for the host.
 elf_kind() { LC_ALL=C readelf -h "$1" | sed -n 's/^ *\(Class\|Data\|Machine\): *//p' | paste -sd ';'; }
 if [ -n "${MYADDR_TEST_TARGET:-}" ]; then
   target=$(elf_kind "$MYADDR_TEST_TARGET")
-  for f in "$work/c-user" "$work/cxx/consumer" "$prefix/bin/myaddr"; do
-    expect "target of $f" "$target" "$(elf_kind "$f")"
+  for ((i = 0; i < ${#users[@]}; i += 2)); do
+    expect "target of ${users[i]}" "$target" "$(elf_kind "${users[i]}")"
   done
+  expect "target of the installed myaddr" "$target" "$(elf_kind "$prefix/bin/myaddr")"
 fi
+
+# A static user needs no libmyaddr.so.1 (and a fully static one nothing).
+needed() { LC_ALL=C readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(libmyaddr[^]]*\)\]/\1/p'; }
+for ((i = 0; i < ${#users[@]}; i += 2)); do
+  want=
+  [ "${users[i + 1]}" = shared ] && want=libmyaddr.so.1
+  expect "libmyaddr NEEDED by ${users[i]}" "$want" "$(needed "${users[i]}")"
+done
 
 if ! unshare -n true 2>/dev/null; then
   [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
-  echo "skipped: running the users needs a network namespace (run as root)"
-  exit 77
+  skip "running the users needs a network namespace (run as root)"
 fi
+inns() { unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$@"; }
 
-library=none
-[ "$kind" = shared ] && library=$libdir/libmyaddr.so.1.0.0
-for user in "$work/c-user" "$work/cxx/consumer"; do
-  out=$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$user")
-  expect "$user" "127.0.0.1:111
-library: $library" "$out"
+# runs_on USER LIBRARY: USER prints the address and the library it runs on.
+runs_on() { expect "$1" "127.0.0.1:111
+library: $2" "$(inns "$1")"; }
+for ((i = 0; i < ${#users[@]}; i += 2)); do
+  library=none
+  [ "${users[i + 1]}" = shared ] && library=$prefix/lib/libmyaddr.so.1.0.0
+  runs_on "${users[i]}" "$library"
 done
-expect "installed myaddr" 127.0.0.1:111 "$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$prefix/bin/myaddr")"
+expect "installed myaddr" 127.0.0.1:111 "$(inns "$prefix/bin/myaddr")"
+
+# The one build installed elsewhere: with --prefix, and into DESTDIR stages
+# (which a pkg-config user may use as they are).  Installed into /usr, the
+# file says /usr plainly, so that pkg-config leaves out the system
+# directories, as for the Debian package.
+if [ "$mode" = both ]; then
+  cmake --install "$work/build" --prefix "$work/other" >/dev/null
+  pc_user "$work/other/lib/pkgconfig" "$work/other-user"
+  runs_on "$work/other-user" "$work/other/lib/libmyaddr.so.1.0.0"
+  DESTDIR=$work/stage cmake --install "$work/build" --prefix /opt/myaddr >/dev/null
+  staged=$work/stage/opt/myaddr
+  pc_user "$staged/lib/pkgconfig" "$work/staged-user"
+  runs_on "$work/staged-user" "$staged/lib/libmyaddr.so.1.0.0"
+  DESTDIR=$work/usr-stage cmake --install "$work/build" --prefix /usr >/dev/null
+  usr_pc=$work/usr-stage/usr/lib/pkgconfig
+  expect "prefix of myaddr.pc installed into /usr" prefix=/usr "$(grep '^prefix=' "$usr_pc/myaddr.pc")"
+  expect "pkg-config of myaddr.pc installed into /usr" -lmyaddr \
+    "$(PKG_CONFIG_PATH=$usr_pc pkg-config --cflags --libs myaddr | xargs)"
+fi
 
 # German, with the interface list refused: the message must come from the
 # tree's own catalogue with no step of the program's own beyond setlocale().
@@ -93,18 +184,14 @@ german() {
 # Nothing is left of the build tree from here on.
 rm -rf "$work/build"
 # A static library keeps the path it was configured with.
-[ "$kind" = static ] && german "the static user" "$work/c-user" --deny-list
+german "the static user" "$work/c-user-archive" --deny-list
 
-# Moved, with nothing left where it was installed.
+# Moved, with nothing left where it was installed: myaddr.pc follows.
 moved=$work/moved
 mv "$prefix" "$moved"
 german "the moved myaddr" "$deny_list" "$moved/bin/myaddr"
-if [ "$kind" = shared ]; then
-  export PKG_CONFIG_PATH=$moved/lib/pkgconfig
-  expect "moved libdir" "$moved/lib" "$(pkg-config --define-prefix --variable=libdir myaddr)"
-  # shellcheck disable=SC2046
-  "${target_cc[@]}" -std=c99 -I"$tests" $(pkg-config --define-prefix --cflags myaddr) "$tests/downstream/consumer.c" \
-    -o "$work/moved-user" $(pkg-config --define-prefix --libs myaddr) -Wl,-rpath,"$moved/lib"
-  german "a user of the moved library" "$work/moved-user" --deny-list
-fi
-echo "$kind: layout, pkg-config and find_package users, German message from the moved tree: ok"
+pc_user "$moved/lib/pkgconfig" "$work/moved-user"
+expect "libdir of the moved myaddr.pc" "$moved/lib" \
+  "$(cd "$(PKG_CONFIG_PATH=$moved/lib/pkgconfig pkg-config --variable=libdir myaddr)" && pwd)"
+german "a user of the moved library" "$work/moved-user" --deny-list
+echo "$mode: layout, both kinds through pkg-config and find_package, other prefixes, German from the moved tree: ok"

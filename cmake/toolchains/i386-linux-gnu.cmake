@@ -1,0 +1,8 @@
+# SPDX-License-Identifier: MIT
+# 32-bit x86, little-endian, natively: the host's compilers with -m32 and
+# Debian's i386 multiarch packages (libgtest-dev:i386).  Not a cross build:
+# the host runs what it builds.
+#   cmake -S . -B build-i386 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/i386-linux-gnu.cmake
+set(MYADDR_TARGET_ARCH i386)
+set(CMAKE_C_FLAGS_INIT -m32)
+set(CMAKE_CXX_FLAGS_INIT -m32)

@@ -1,0 +1,9 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# The shared object's ABI against the baseline (abi/): any change fails.
+#   check_abi.sh HEADERS_DIR BASELINE LIBRARY
+set -u
+# shellcheck source=tests/need.sh
+. "$(dirname "$0")/need.sh"
+need abidiff abigail-tools
+exec abidiff --headers-dir2 "$1" "$2" "$3"

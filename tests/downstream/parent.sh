@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# myaddr as a part of a parent project (tests/downstream/parent), taken in
+# by add_subdirectory and by FetchContent: configured twice, the parent's
+# own libraries keep their kind (static: the parent sets no
+# BUILD_SHARED_LIBS), myaddr's follows the parent's, nothing of myaddr's
+# lands in the parent's cache, and the parent's install holds only its own
+# files.  Then a parent that asks for them (BUILD_SHARED_LIBS=ON,
+# MYADDR_INSTALL=ON) gets shared libraries and myaddr's files installed.
+# The user linked with myaddr::myaddr runs in a network namespace.
+#   parent.sh SOURCE_DIR WORK_DIR GENERATOR [CMAKE_ARG...]
+set -euo pipefail
+src=$1 work=$2 generator=$3
+shift 3
+# shellcheck source=tests/need.sh
+. "$src/tests/need.sh"
+need readelf binutils
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
+kinds() { printf 'before %s\nafter %s\nmyaddr %s\n' "$1" "$2" "$3"; }
+installed() { (cd "$1" && find . -type f -o -type l | sed 's|^\./||' | sort); }
+needed() { LC_ALL=C readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(libmyaddr[^]]*\)\]/\1/p'; }
+
+rm -rf "$work"
+users=()
+for way in subdirectory fetch; do
+  build=$work/$way
+  for round in first second; do
+    cmake -S "$src/tests/downstream/parent" -B "$build" -G "$generator" -DMYADDR_WAY="$way" \
+      -DMYADDR_SOURCE_DIR="$src" -DCMAKE_INSTALL_PREFIX="$work/$way-install" "$@" >/dev/null
+    expect "$way, $round configure: kinds" "$(kinds STATIC_LIBRARY STATIC_LIBRARY STATIC_LIBRARY)" \
+      "$(cat "$build/kinds.txt")"
+    expect "$way, $round configure: BUILD_SHARED_LIBS in the parent's cache" "" \
+      "$(grep '^BUILD_SHARED_LIBS:' "$build/CMakeCache.txt" || true)"
+    expect "$way, $round configure: the parent's build type" "CMAKE_BUILD_TYPE:STRING=" \
+      "$(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
+    expect "$way, $round configure: tests and benchmarks in the parent's cache" "" \
+      "$(grep -E '^MYADDR_BUILD_(TESTS|BENCHMARKS):' "$build/CMakeCache.txt" || true)"
+  done
+  cmake --build "$build" >/dev/null
+  cmake --install "$build" >/dev/null
+  expect "$way: the parent's install" "$(printf '%s\n' bin/user lib/libafter.a lib/libbefore.a)" \
+    "$(installed "$work/$way-install")"
+  expect "$way: libmyaddr NEEDED by the static user" "" "$(needed "$build/user")"
+  users+=("$build/user" none)
+
+  # Asked for: the parent's BUILD_SHARED_LIBS, and myaddr's install rules.
+  asked=$work/$way-asked
+  cmake -S "$src/tests/downstream/parent" -B "$asked" -G "$generator" -DMYADDR_WAY="$way" \
+    -DMYADDR_SOURCE_DIR="$src" -DCMAKE_INSTALL_PREFIX="$asked-install" \
+    -DBUILD_SHARED_LIBS=ON -DMYADDR_INSTALL=ON "$@" >/dev/null
+  expect "$way, asked: kinds" "$(kinds SHARED_LIBRARY SHARED_LIBRARY SHARED_LIBRARY)" "$(cat "$asked/kinds.txt")"
+  cmake --build "$asked" >/dev/null
+  cmake --install "$asked" >/dev/null
+  for f in bin/user bin/myaddr lib/libbefore.so lib/libafter.so lib/libmyaddr.so.1 include/myaddr.h \
+           lib/pkgconfig/myaddr.pc lib/cmake/myaddr/myaddrConfig.cmake; do
+    [ -e "$asked-install/$f" ] || fail "$way, asked: $f is not installed"
+  done
+  expect "$way, asked: libmyaddr NEEDED by the user" libmyaddr.so.1 "$(needed "$asked/user")"
+  users+=("$asked/user" "$(find "$asked" -name libmyaddr.so.1.0.0)")
+done
+
+if ! unshare -n true 2>/dev/null; then
+  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
+  skip "running the users needs a network namespace (run as root)"
+fi
+for ((i = 0; i < ${#users[@]}; i += 2)); do
+  expect "${users[i]}" "127.0.0.1:111
+library: ${users[i + 1]}" "$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${users[i]}")"
+done
+echo "parent: add_subdirectory and FetchContent, twice each; kinds, cache, install and users: ok"

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# A build checked from outside its processes, whichever C library it was
+# built against: the selection rule in private network namespaces, the
+# three failures, and cancellation held through a call, by the build's C
+# caller (tests/outside_caller.c) and its command.  The C library's own
+# descriptions come from the caller, which runs on it.
+#   outside.sh CALLER COMMAND
+set -euo pipefail
+caller=$1 command=$2
+failed=0
+
+# in_world SCRIPT PROGRAM [ARG...]: runs the program in a new network
+# namespace that the ip batch script sets up, printing its standard output,
+# its standard error and its status, one after the other.
+in_world() {
+  local script=$1
+  shift
+  unshare -n sh -c 'printf "%s" "$1" | ip -batch - && shift && { "$@"; echo "status $?"; } 2>&1' \
+    sh "$script" "$@"
+}
+
+# expect TITLE EXPECTED SCRIPT PROGRAM [ARG...]
+expect() {
+  local title=$1 expected=$2 got
+  shift 2
+  got=$(in_world "$@")
+  if [ "$got" = "$expected" ]; then
+    echo "ok: $title"
+  else
+    printf 'FAIL: %s\n  expected: %s\n  got:      %s\n' "$title" "$expected" "$got" >&2
+    failed=1
+  fi
+}
+
+if ! unshare -n true 2>/dev/null; then
+  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && { echo "FAIL: cannot create a network namespace" >&2; exit 1; }
+  echo "skipped: needs a network namespace (run as root)"
+  exit 77
+fi
+
+lo='link set lo up
+'
+# Interfaces are listed in the order they were made: a1, then a2, whose
+# address is the lower one.
+several="link add a1 type veth peer name b1
+link add a2 type veth peer name b2
+addr add 203.0.113.1/24 dev a1
+addr add 198.51.100.1/24 dev a2
+link set a1 up
+link set a2 up
+"
+down="link add a1 type veth peer name b1
+addr add 198.51.100.1/24 dev a1
+"
+eperm=$("$caller" strerror 1)
+
+expect "loopback up: the caller" $'127.0.0.1:111\nstatus 0' "$lo" "$caller" call
+expect "loopback up: the command" $'127.0.0.1:111\nstatus 0' "$lo" "$command"
+expect "loopback up: the command, --uaddr" $'127.0.0.1.0.111\nstatus 0' "$lo" "$command" --uaddr
+expect "first listed of several up: the caller" $'203.0.113.1:111\nstatus 0' "$several" "$caller" call
+expect "first listed of several up: the command" $'203.0.113.1:111\nstatus 0' "$several" "$command"
+expect "all down: the record is untouched" $'untouched\nstatus 0' "$down" "$caller" call
+expect "all down: the command exits 3" \
+  $'myaddr: no interface is up with an IPv4 address\nstatus 3' "$down" "$command"
+expect "list refused" \
+  "get_myaddress: ioctl (get interface configuration): $eperm"$'\nstatus 1' "$lo" "$caller" deny-list
+expect "socket refused" "get_myaddress: socket: $eperm"$'\nstatus 1' "$lo" "$caller" deny-socket
+expect "flags refused" "get_myaddress: ioctl: $eperm"$'\nstatus 1' "$lo" "$caller" deny-flags
+expect "a pending cancellation is held through the call" $'held 127.0.0.1:111\nstatus 0' "$lo" "$caller" cancel
+exit $failed
