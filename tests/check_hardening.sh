@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The hardening of the built library and command, as hardening-check sees it,
 # and the stack-clash probes of the call's 8 KiB frame, which hardening-check
-# can only call "unknown": the call, or a function it calls directly, touches
-# each page of its frame as it grows.  Fortification follows whether the
+# can only call "unknown": the call, or a function it reaches, touches each
+# page of its frame as it grows.  Fortification follows whether the
 # compiler optimises, which OPTIMISING, a program built with the same flags,
 # says ("yes" or "no"): a "no" where it does, or a "yes" where it does not,
 # fails, as does any other "no".
@@ -48,11 +48,17 @@ done
 
 probes=$("$objdump" -d --no-show-raw-insn "$lib" | awk '
   /^[0-9a-f]+ <.*>:$/ { fn = $2; gsub(/[<>:]/, "", fn); next }
-  fn == "get_myaddress" && /call/ { n = split($0, w, "<"); callee = w[n]; sub(/>.*/, "", callee); called[callee] = 1 }
+  /call/ { n = split($0, w, "<"); callee = w[n]; sub(/>.*/, "", callee); calls[fn, callee] = 1; fns[callee] = 1 }
   /(or|mov)[lq]? +\$0x0,\(%[er]sp\)/ { probes[fn]++ }
   END {
-    called["get_myaddress"] = 1
-    for (f in called) if (probes[f] > most) most = probes[f]
+    # The call and what it reaches: an unoptimised build calls through
+    # the walk'"'"'s template wrappers rather than inlining them.
+    reached["get_myaddress"] = 1
+    do {
+      grew = 0
+      for (f in reached) for (c in fns) if ((f, c) in calls && !(c in reached)) { reached[c] = 1; grew = 1 }
+    } while (grew)
+    for (f in reached) if (probes[f] > most) most = probes[f]
     print most + 0
   }')
 echo "stack-clash probes in the call's frame: $probes"

@@ -87,7 +87,8 @@ deep=$work/deep
 steps=()
 mkdir -p "$deep"
 length=$((${#deep} + 1))
-while [ $((4090 - 7 - length)) -gt 200 ]; do  # 7: "/myaddr"
+# The last step keeps at least one character: a step of none would be "e".
+while [ $((4090 - 7 - length)) -gt 201 ]; do  # 7: "/myaddr"
   steps+=("$(printf 'd%.0s' {1..200})")
   length=$((length + 201))
 done
