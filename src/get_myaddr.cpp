@@ -55,7 +55,10 @@ struct system_platform {
 // the caller's next cancellation point.  The type is made deferred first,
 // while nothing is held yet: an asynchronous cancellation already on its way
 // when the state is disabled can still be acted on (glibc 2.36 does), inside
-// the call.
+// the call.  Where the C library keeps the thread functions apart (glibc
+// before 2.34), its own two are forwarders that return 0 without writing the
+// old values in a process without libpthread, where no thread can be
+// cancelled: the values start as that process's own.
 class cancellation_held {
  public:
   cancellation_held() {
@@ -70,8 +73,8 @@ class cancellation_held {
   cancellation_held &operator=(const cancellation_held &) = delete;
 
  private:
-  int saved_;
-  int saved_type_;
+  int saved_ = PTHREAD_CANCEL_ENABLE;
+  int saved_type_ = PTHREAD_CANCEL_DEFERRED;
 };
 
 }  // namespace

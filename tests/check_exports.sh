@@ -2,8 +2,12 @@
 # SPDX-License-Identifier: MIT
 # The shared object's ABI: one plain exported symbol under its version node,
 # the C library as its only dependency, and its SONAME.
+#   check_exports.sh LIBRARY [READELF [APART...]]
+# APART: where the C library keeps functions the library calls apart (glibc
+# before 2.34: libpthread.so.0), the library needs those too, and only then.
 set -u
 lib=$1 readelf=${2:-readelf}
+shift $(($# < 2 ? $# : 2))
 status=0
 
 check() {
@@ -32,6 +36,9 @@ if dyn_syms | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; th
   [ -n "$loader" ] && needed="libc.so.6
 $loader"
 fi
-check NEEDED "$needed" "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')"
+for apart in "$@"; do needed="$needed
+$apart"; done
+check NEEDED "$(printf '%s\n' "$needed" | sort)" \
+  "$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort)"
 check SONAME libmyaddr.so.1 "$("$readelf" -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')"
 exit $status

@@ -16,8 +16,11 @@ need hardening-check devscripts
 status=0
 
 # Debian 12's own start files carry no CET note, so the control-flow line
-# says "no" for every binary there.
-report=$(hardening-check --nocfprotection "$lib" "$cmd")
+# says "no" for every binary there.  Branch protection is arm64's; Debian
+# 13's hardening-check asks for it on every architecture.
+nobranch=
+hardening-check --help 2>&1 | grep -q -- --nobranchprotection && nobranch=--nobranchprotection
+report=$(hardening-check --nocfprotection $nobranch "$lib" "$cmd")
 echo "$report"
 if echo "$report" | grep -v '^ *Fortify Source functions:' | grep ': no' | grep -v '(ignored)'; then
   echo "FAIL: hardening-check found something missing"

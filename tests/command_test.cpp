@@ -75,8 +75,8 @@ bool redirect_stdout(output to) {
   return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO && close(fd) == 0;
 }
 
-// With a language, the command runs in it (LANGUAGE, under LC_ALL=C.UTF-8)
-// instead of the C locale.
+// With a language, the command runs in it (LANGUAGE, under the tests' UTF-8
+// locale: see MYADDR_TEST_LOCALE) instead of the C locale.
 outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
                     const char *language = nullptr) {
   return run_child([&] {
@@ -92,9 +92,10 @@ outcome run_command(world w, std::vector<const char *> args, output to = output:
     const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
     args.insert(args.begin(), emulator.begin(), emulator.end());
     args.push_back(nullptr);
-    std::string lc_all = language ? "LC_ALL=C.UTF-8" : "LC_ALL=C";
+    std::string lc_all = language ? "LC_ALL=" MYADDR_TEST_LOCALE : "LC_ALL=C";
+    std::string locpath = "LOCPATH=" MYADDR_TEST_LOCPATH;
     std::string language_is = std::string("LANGUAGE=") + (language ? language : "");
-    char *env[] = {lc_all.data(), language ? language_is.data() : nullptr, nullptr};
+    char *env[] = {lc_all.data(), locpath.data(), language ? language_is.data() : nullptr, nullptr};
     execve(args[0], const_cast<char *const *>(args.data()), env);
     _exit(126);
   });
@@ -185,7 +186,8 @@ constexpr const char *c_library_german = "/usr/share/locale/de/LC_MESSAGES/libc.
 // What the C library says of err in German.
 std::string german_description(int err) {
   return run_child([=] {
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", MYADDR_TEST_LOCALE, 1);
+    setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
     setenv("LANGUAGE", "de", 1);
     std::setlocale(LC_ALL, "");
     std::fputs(std::strerror(err), stdout);
@@ -231,7 +233,8 @@ INSTANTIATE_TEST_SUITE_P(
 // when its program is called "myaddr" and has the command's options.
 std::string getopt_says(std::vector<const char *> args, const char *language) {
   return run_child([&] {
-    setenv("LC_ALL", "C.UTF-8", 1);
+    setenv("LC_ALL", MYADDR_TEST_LOCALE, 1);
+    setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
     setenv("LANGUAGE", language, 1);
     std::setlocale(LC_ALL, "");
     static const option options[] = {

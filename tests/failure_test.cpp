@@ -27,7 +27,8 @@ enum class language { english, german };
 void speak(language lang) {
   if (lang == language::german) {
     setenv("LANGUAGE", "de", 1);
-    std::setlocale(LC_ALL, "C.UTF-8");
+    setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
+    std::setlocale(LC_ALL, MYADDR_TEST_LOCALE);
   } else {
     unsetenv("LANGUAGE");
     std::setlocale(LC_ALL, "C");

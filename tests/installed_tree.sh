@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Installed trees, moved after installing with their build trees gone, each
-# run with the interface list refused under LC_ALL=C.UTF-8 LANGUAGE=de: the
+# run with the interface list refused under LANGUAGE=de in the tests' UTF-8
+# locale (MYADDR_TEST_LOCALE, found in MYADDR_TEST_LOCPATH): the
 # command and a library user find the German catalogue from the file that
 # holds the code, however they were started and wherever the library was
 # found; a secure-execution copy takes the configured directory only; a
@@ -45,7 +46,7 @@ install() {
   cmake --build "$work/$name-build" >/dev/null
   cmake --install "$work/$name-build" >/dev/null
   "${cc[@]}" -std=c99 -Wall -Wextra -Werror -I"$prefix/include" "$tests/installed_user.c" \
-    -o "$work/$name-user" -L"$prefix/$libdir" -lmyaddr
+    -o "$work/$name-user" -L"$prefix/$libdir" -lmyaddr -pthread
   rm -rf "$work/$name-build"
   mv "$prefix" "$work/$name"
 }
@@ -103,7 +104,7 @@ in_deep() {
 
 german='get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): '
 english='get_myaddress: ioctl (get interface configuration): '
-export LC_ALL=C.UTF-8 LANGUAGE=de
+export LC_ALL=$MYADDR_TEST_LOCALE LOCPATH=$MYADDR_TEST_LOCPATH LANGUAGE=de
 unset LD_LIBRARY_PATH LANG LC_MESSAGES
 
 # check TITLE EXPECTED DIR COMMAND...: COMMAND, run in DIR, ends with status
@@ -144,8 +145,15 @@ check "a copy of the command, not set-user-ID: the catalogue beside it" planted 
 # The configured directory of the first tree, now holding its catalogue.
 mkdir -p "$work/tree-prefix/share/locale/de/LC_MESSAGES"
 cp "$tree/share/locale/de/LC_MESSAGES/myaddr.mo" "$work/tree-prefix/share/locale/de/LC_MESSAGES/"
-check "the set-user-ID copy (secure execution): the configured directory only" german "$work" \
-  "$deny" --keep-privileges "$secure/bin/myaddr-setuid"
+# Secure execution ignores LOCPATH: the set-user-ID copy runs under the
+# system's C.UTF-8.  glibc 2.41 (Debian 13) ignores LANGUAGE there, and no
+# other locale is at hand: where the command itself says it in English under
+# C.UTF-8, the copy may too.
+secure_expected=any
+err=$(cd "$work" && env -u LOCPATH LC_ALL=C.UTF-8 "$deny" "$tree/bin/myaddr" 2>&1 >/dev/null) || true
+[[ $err == "$german"?* ]] && secure_expected=german
+check "the set-user-ID copy (secure execution): the configured directory only" "$secure_expected" "$work" \
+  env -u LOCPATH LC_ALL=C.UTF-8 "$deny" --keep-privileges "$secure/bin/myaddr-setuid"
 check "the command at a path of 4,090 characters: falls back, no crash" any "$work" in_deep "$deny" ./myaddr
 
 # A command that succeeds reads no locale, and so opens no locale file;

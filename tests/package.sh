@@ -11,6 +11,8 @@
 #                                                builds and runs users, removes and purges
 #   package.sh reproducible SOURCE_DIR WORK_DIR  builds again under another name and
 #                                                compares the .deb files bit for bit
+# The check step's German message runs in the tests' UTF-8 locale,
+# MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.
 set -euo pipefail
 step=$1 src=$2 work=$3
 # shellcheck source=tests/need.sh
@@ -159,7 +161,13 @@ EOF
     "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }')"
   so=$root/usr/lib/$multiarch/libmyaddr.so.1.0.0
   cmd=$root/usr/bin/myaddr
-  expect "library NEEDED" "Shared library: [libc.so.6]" "$(readelf -d "$so" | awk '/\(NEEDED\)/ { print $3, $4, $5 }')"
+  # glibc before 2.34 keeps the thread functions apart.
+  needed=libc.so.6
+  if dpkg --compare-versions "$(getconf GNU_LIBC_VERSION | cut -d' ' -f2)" lt 2.34; then
+    needed="libc.so.6 libpthread.so.0"
+  fi
+  expect "library NEEDED" "$needed" \
+    "$(readelf -d "$so" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort | xargs)"
   for f in "$so" "$cmd"; do
     ! readelf -d "$f" | grep -E '\((RPATH|RUNPATH)\)' || fail "$f keeps a RUNPATH"
     ! readelf -S "$f" | grep -qE '\.(debug_info|symtab)( |$)' || fail "$f is not stripped"
@@ -173,7 +181,11 @@ EOF
   # Hardening from dpkg-buildflags, and stack-clash probes for the call's
   # 8 KiB frame (hardening-check can only say "unknown" of those).
   status=0
-  hardening-check --nocfprotection "$so" "$cmd" >"$work/hardening.txt" || status=$?
+  # Branch protection is arm64's; Debian 13's hardening-check asks for it
+  # everywhere.
+  nobranch=()
+  case $(hardening-check --help 2>&1) in *--nobranchprotection*) nobranch=(--nobranchprotection) ;; esac
+  hardening-check --nocfprotection "${nobranch[@]}" "$so" "$cmd" >"$work/hardening.txt" || status=$?
   cat "$work/hardening.txt"
   # The catalogue search's one read(2) has a constant count no larger than
   # its buffer: fortification has nothing to check there and calls read
@@ -254,7 +266,8 @@ library: none" "$(inns "$u")"
   german() {
     local what=$1 status=0 err
     shift
-    err=$(LC_ALL=C.UTF-8 LANGUAGE=de "$@" 2>&1 >/dev/null) || status=$?
+    err=$(LC_ALL=$MYADDR_TEST_LOCALE LOCPATH=$MYADDR_TEST_LOCPATH LANGUAGE=de "$@" 2>&1 >/dev/null) ||
+      status=$?
     expect "status of $what with the list refused" 1 "$status"
     case $err in
       "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;

@@ -38,7 +38,8 @@ enum class language { english, german };
 void speak(language lang) {
   if (lang == language::german) {
     setenv("LANGUAGE", "de", 1);
-    std::setlocale(LC_ALL, "C.UTF-8");
+    setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
+    std::setlocale(LC_ALL, MYADDR_TEST_LOCALE);
     bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_TEST_LOCALEDIR);
   } else {
     unsetenv("LANGUAGE");

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: MIT
 # x86_64 with the musl C library (musl-dev): clang for x86_64-linux-musl,
-# with libc++'s headers (libc++-14-dev) for the C++ sources.  The library
+# with libc++'s headers (libc++-N-dev, clang's N) for the C++ sources.  The library
 # and the command need no C++ runtime, and Debian has no musl build of one:
 # nothing C++ is linked (-nostdlib++), and compiler-rt stands in for
 # libgcc.  The host runs what it builds, through musl's own loader.
@@ -35,7 +35,10 @@ endif()
 set(CMAKE_SYSROOT ${MYADDR_MUSL_SYSROOT})
 
 set(CMAKE_C_FLAGS_INIT "")
-set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem /usr/lib/llvm-14/include/c++/v1")
+# The headers of the libc++ of clang's own version (libc++-N-dev).
+execute_process(COMMAND clang --version OUTPUT_VARIABLE clang_says ERROR_QUIET)
+string(REGEX MATCH "version ([0-9]+)" clang_version "${clang_says}")
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem /usr/lib/llvm-${CMAKE_MATCH_1}/include/c++/v1")
 foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -rtlib=compiler-rt --unwindlib=none -nostdlib++")
 endforeach()

@@ -20,7 +20,7 @@
 # (default: cc), MYADDR_TEST_RUN the emulator that runs the target's
 # programs (default: none), and MYADDR_TEST_TARGET a program of the calling
 # build, whose ELF class, byte order and machine everything built here must
-# share.
+# share; MYADDR_TEST_LOCALE and MYADDR_TEST_LOCPATH, the tests' UTF-8 locale.
 set -euo pipefail
 src=$1 work=$2 mode=$3 generator=$4 deny_list=$5
 shift 5
@@ -173,7 +173,8 @@ fi
 german() {
   local what=$1 status=0 err
   shift
-  err=$(LC_ALL=C.UTF-8 LANGUAGE=de "${run[@]}" "$@" 2>&1 >/dev/null) || status=$?
+  err=$(LC_ALL=$MYADDR_TEST_LOCALE LOCPATH=$MYADDR_TEST_LOCPATH LANGUAGE=de "${run[@]}" "$@" 2>&1 >/dev/null) ||
+    status=$?
   expect "status of $what with the list refused" 1 "$status"
   case $err in
     "get_myaddress: ioctl (Schnittstellenkonfiguration abfragen): "?*) ;;
