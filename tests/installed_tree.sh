@@ -8,14 +8,14 @@
 # found; a secure-execution copy takes the configured directory only; a
 # path too long for the search falls back without a crash.  Then a traced
 # run: a command that succeeds opens no locale file.
-#   installed_tree.sh SOURCE_DIR WORK_DIR GENERATOR DENY_LIST_EXEC MULTIARCH [CMAKE_ARG...]
+#   installed_tree.sh SOURCE_DIR GENERATOR DENY_LIST_EXEC MULTIARCH [CMAKE_ARG...]
 # DENY_LIST_EXEC runs a program with the list refused; MULTIARCH names the
 # second level of the multiarch install's libdir (lib/MULTIARCH).  The CMake
 # arguments (compilers, flags) go to the nested builds; MYADDR_TEST_CC in
 # the environment is the C compiler command for the library user.
 set -euo pipefail
-src=$1 work=$2 generator=$3 deny=$4 multiarch=$5
-shift 5
+src=$1 generator=$2 deny=$3 multiarch=$4
+shift 4
 read -ra cc <<<"${MYADDR_TEST_CC:-cc}"
 tests=$src/tests
 
@@ -32,8 +32,13 @@ if [ "$(id -u)" != 0 ] || ! unshare -n true 2>/dev/null; then
 fi
 need strace strace
 
-rm -rf "$work"
-mkdir -p "$work"
+# The trees lie where any user may look, not in the build directory: the
+# set-user-ID copy runs as daemon, who must reach the catalogue it was
+# configured with, and a build directory may lie in a home that others
+# cannot enter.
+work=$(mktemp -d /tmp/myaddr-installed-tree.XXXXXX)
+chmod 755 "$work"
+trap 'rm -rf "$work"' EXIT
 
 # install NAME LIBDIR: installs into $work/NAME-prefix, builds a library
 # user against it ($work/NAME-user, no rpath), removes the build tree and
@@ -170,4 +175,3 @@ if grep -i 'locale' "$trace"; then fail "a command that succeeds opened the file
 traced "$deny" "$tree/bin/myaddr" 2>/dev/null && fail "the traced command with the list refused succeeded"
 grep -q 'share/locale/de/LC_MESSAGES/myaddr.mo' "$trace" || fail "the trace of a failing command shows no catalogue"
 echo "  a command that succeeds opens no locale file (traced), one that fails does      ok"
-rm -rf "$work"

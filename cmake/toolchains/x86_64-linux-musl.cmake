@@ -43,6 +43,10 @@ foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-fuse-ld=lld -rtlib=compiler-rt --unwindlib=none -nostdlib++")
 endforeach()
 
+# CMake 3.18 finds no archiver for clang's musl target by itself.
+find_program(CMAKE_AR NAMES llvm-ar ar)
+find_program(CMAKE_RANLIB NAMES llvm-ranlib ranlib)
+
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
