@@ -14,6 +14,7 @@
 
 #include "child.h"
 #include "deny_ioctl.h"
+#include "language.h"
 #include "netns.h"
 
 namespace {
@@ -22,17 +23,10 @@ using myaddr_test::outcome;
 using myaddr_test::run_child;
 
 enum class failing { socket, socket_denied, list, flags };
-enum class language { english, german };
+using myaddr_test::language;
 
 void speak(language lang) {
-  if (lang == language::german) {
-    setenv("LANGUAGE", "de", 1);
-    setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
-    std::setlocale(LC_ALL, MYADDR_TEST_LOCALE);
-  } else {
-    unsetenv("LANGUAGE");
-    std::setlocale(LC_ALL, "C");
-  }
+  myaddr_test::set_language(lang);
   // The catalogue of this build, not of an installed prefix; the caller's
   // binding wins over the library's own.
   bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_TEST_LOCALEDIR);

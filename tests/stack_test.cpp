@@ -23,6 +23,7 @@
 
 #include "child.h"
 #include "deny_ioctl.h"
+#include "language.h"
 #include "world.h"
 
 namespace {
@@ -30,21 +31,14 @@ namespace {
 using myaddr_test::outcome;
 using myaddr_test::run_child;
 
-enum class language { english, german };
+using myaddr_test::language;
 
 // German binds the build's catalogue, as a program may; English leaves the
 // domain unbound, so that the failure path searches for the catalogue
 // beside the library (and finds none in the build tree).
 void speak(language lang) {
-  if (lang == language::german) {
-    setenv("LANGUAGE", "de", 1);
-    setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
-    std::setlocale(LC_ALL, MYADDR_TEST_LOCALE);
-    bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_TEST_LOCALEDIR);
-  } else {
-    unsetenv("LANGUAGE");
-    std::setlocale(LC_ALL, "C");
-  }
+  myaddr_test::set_language(lang);
+  if (lang == language::german) bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_TEST_LOCALEDIR);
 }
 
 std::string list_message(language lang) {
