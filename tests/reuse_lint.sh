@@ -5,7 +5,7 @@
 # in its first lines, or, for those that cannot carry a comment, in
 # .reuse/dep5; LICENSES/ holds each licence named.
 #   reuse_lint.sh SOURCE_DIR
-# In a git checkout reuse leaves out what .gitignore names (build trees);
+# In a git checkout of its own, reuse leaves out what .gitignore names (build trees);
 # elsewhere (a release tarball, a package build) it lints a copy of the tree
 # less those.
 set -eu
@@ -14,7 +14,10 @@ set -eu
 need reuse reuse
 src=$1
 
-if command -v git >/dev/null 2>&1 && git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
+# A checkout of its own: a copy inside another checkout (the package build's,
+# under a build tree) is not one, and that checkout's .gitignore is not its.
+top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null || :)
+if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$src" && pwd -P)" ]; then
   exec reuse --root "$src" lint
 fi
 
@@ -30,6 +33,6 @@ while IFS= read -r pattern; do
     *) set -- "$@" --no-anchored --exclude="$pattern" ;;
   esac
 done <"$src/.gitignore"
-echo "not a git checkout: linting a copy of $src less what .gitignore names, in $copy"
+echo "not a git checkout of its own: linting a copy of $src less what .gitignore names, in $copy"
 tar -C "$src" "$@" --anchored --exclude=./.git -cf - . | tar -xf - -C "$copy"
 reuse --root "$copy" lint
