@@ -5,9 +5,9 @@
 # in its first lines, or, for those that cannot carry a comment, in
 # .reuse/dep5; LICENSES/ holds each licence named.
 #   reuse_lint.sh SOURCE_DIR
-# In a git checkout of its own, reuse leaves out what .gitignore names (build trees);
-# elsewhere (a release tarball, a package build) it lints a copy of the tree
-# less those.
+# In a git checkout of its own, reuse leaves out what .gitignore names (the
+# build trees); elsewhere (a release tarball, a package build) this lints a
+# copy of the tree less those.
 set -eu
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
