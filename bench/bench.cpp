@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // get_myaddress against the floor (the same system calls written inline)
 // and the usual alternative (getifaddrs), in network namespaces:
 //   records/N    lists of N records of which only the last qualifies;

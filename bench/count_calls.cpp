@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // myaddr_count_calls WAY RECORDS CALLS: gets the address CALLS times, one of
 // the benchmark's three ways, in a namespace whose list holds RECORDS
 // entries with only the last qualifying; for counting instructions under

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // myaddr_host addresses|links N COMMAND...: runs COMMAND in a new network
 // namespace holding the benchmark's host of that size (loopback first and
 // up; N addresses on a down link, or N veth pairs each end up with an

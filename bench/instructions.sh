@@ -1,5 +1,6 @@
 #!/bin/bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Instructions that one lookup executes in user space, counted by callgrind
 # inside the lookup (its C library calls included, the kernel not), for
 # get_myaddress, the floor and getifaddrs.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // Network namespaces for the benchmark, built once and entered with setns(2)
 // by whoever measures in them: lists of N records of which only the last
 // qualifies, and hosts of a given size whose first record qualifies.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // myaddr_startup RUNS COMMAND... [-- COMMAND...]...: the cost of whole
 // processes.  Runs the commands in turn RUNS times, the order rotating each
 // round so that none always goes first, with their output discarded, and

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The three ways of getting the same answer that the benchmark compares:
 // the library, the floor (the same system calls written inline, with
 // nothing else), and the usual alternative, getifaddrs(3).

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // myaddr: print this host's port mapper address as get_myaddress() finds it.
 #include <arpa/inet.h>
 #include <getopt.h>

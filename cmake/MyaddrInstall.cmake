@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # The install rules: the libraries built (one kind, or both side by side),
 # the command, the header, the CMake package and myaddr.pc.  Included by the
 # top level when MYADDR_INSTALL is on; myaddr_libraries lists TARGET KIND

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Reads tests/left-out.txt, the one list of what each target and release
 # leaves out, for one build.  The one reader of that list: included by the
 # build, and run by tools/check as a script,

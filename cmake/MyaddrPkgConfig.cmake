@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Run by `cmake --install`: writes myaddr.pc for the prefix being installed
 # into and installs it.  Its prefix is found at use time from the file's own
 # place (${pcfiledir}), so the tree works from a DESTDIR stage and after a

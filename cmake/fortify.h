@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* Included ahead of each source of the library and the command (-include):
  * fortification where the compiler optimises, whatever the build type is
  * called, since without the optimiser glibc has nothing to check with and

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # What Debian's hardening=+all gives, and the stack-clash and control-flow
 # protection that newer releases add, for the library and the command.  A
 # packager whose own flags supply these turns MYADDR_HARDENING off.

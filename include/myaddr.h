@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* myaddr: the IPv4 address of the host, aimed at its port mapper. */
 #ifndef MYADDR_H
 #define MYADDR_H

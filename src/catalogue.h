@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // Where the message catalogue of this code lies: found from the file that
 // holds the code, as the kernel mapped it, on the way to the one translated
 // message.  It runs on the failure path, on whatever small stack the caller

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The locale that a message printed through the C library depends on: its
 // language and its character set, and nothing else.  Read only on the way to
 // a message by the command, which carries the library's code.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The walk over the interface list, written once over a platform so that
 // tests can run it on lists and failures the kernel won't produce on demand.
 //

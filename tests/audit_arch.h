@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* The seccomp audit architecture of the build, for the tests' filters: the
  * one table of what the platform gives no source for (no header names the
  * audit architecture of the code being compiled).  C, so that C programs

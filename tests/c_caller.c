@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* A C program against the public header and the library: in a namespace
  * with only loopback up, the answer is 127.0.0.1 and port 111. */
 #define _GNU_SOURCE

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The search for the catalogue, on its own: the file that holds an address,
 // read from /proc/self/maps in small pieces, and the directory chosen from
 // it.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The catalogue is bound only on the way to the translated message: loading
 // the library and a call that succeeds leave gettext as the program left it.
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # The shared object's ABI against the baseline (abi/): any change fails.
 #   check_abi.sh HEADERS_DIR BASELINE LIBRARY
 set -u

@@ -1,5 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # The shared object's ABI: one plain exported symbol under its version node,
 # the C library as its only dependency, and its SONAME.
 #   check_exports.sh LIBRARY [READELF [APART...]]

@@ -1,5 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # The hardening of the built library and command, as hardening-check sees it,
 # and the stack-clash probes of the call's 8 KiB frame, which hardening-check
 # can only call "unknown": the call, or a function it reaches, touches each

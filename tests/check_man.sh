@@ -1,5 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Renders each manual page as man(1) does, with warnings on; any warning fails.
 set -u
 # shellcheck source=tests/need.sh

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // Runs a piece of a test in a forked child and collects what it printed and
 // how it ended, so that tests can check exact messages and exit statuses.
 #ifndef MYADDR_TESTS_CHILD_H

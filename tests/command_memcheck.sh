@@ -1,5 +1,6 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # The command under valgrind's memcheck: it is linked without libpthread,
 # so where the C library keeps the thread functions apart (glibc before
 # 2.34) the cancellation guard's calls write nothing, and memcheck sees

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The myaddr command: each output form and each exit status.
 #include <fcntl.h>
 #include <getopt.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // Many threads calling at once, and descriptors after many calls.
 #include <dirent.h>
 #include <gtest/gtest.h>

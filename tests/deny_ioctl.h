@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* Seccomp filters that fail one ioctl request, or the creation of sockets,
  * to make the kernel refuse a step on demand.  C, so that C programs can use
  * them. */

@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* deny_list_exec [--fexecve] [--keep-privileges] PROGRAM [ARG...]: runs
  * PROGRAM with the kernel refusing the interface list, for checking a
  * program's message from outside.  --fexecve executes it from a descriptor

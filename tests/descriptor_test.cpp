@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The lookup's socket: the one the platform calls a datagram socket, and a
 // caller whose standard input is closed, where the kernel hands it out as
 // descriptor 0, which is as good as any other.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The three failures, made real: the descriptor limit used up for the
 // socket, and seccomp filters for the socket and the interface requests.
 #include <gtest/gtest.h>

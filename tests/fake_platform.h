@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // A platform of fabricated interface lists, for running the walk on cases the
 // kernel cannot produce on demand.  It answers flags requests the way the
 // kernel does (the flags overwrite the start of the union in place) and

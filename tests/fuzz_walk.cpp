@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // libFuzzer: the walk against the model on lists decoded from the input.
 // Failing requests end the process, so they are left to the property test.
 #include <cstddef>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The main of every GoogleTest program here: GoogleTest's own, with the
 // cases this build leaves out (tests/left-out.txt, MYADDR_LEFT_OUT_FILTER)
 // filtered out ahead of the command line, so that they are neither listed,

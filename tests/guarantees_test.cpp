@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // What a call promises beyond its answer: no system call but socket, ioctl
 // and close; usable in the child of a busy multithreaded fork; and under
 // thread cancellation, not a cancellation point, so that no cancelled call

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Installed trees, moved after installing with their build trees gone, each
 # run with the interface list refused under LANGUAGE=de in the tests' UTF-8
 # locale (MYADDR_TEST_LOCALE, found in MYADDR_TEST_LOCPATH): the

@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* installed_user [--chdir DIR] [--smallest-stack]: a program of a library
  * user, for the installed-tree cases.  It calls get_myaddress once and
  * prints the address; with --chdir it first changes its directory (after

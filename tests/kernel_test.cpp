@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // get_myaddress on the real kernel, each case in a network namespace of its
 // own that the test builds with ip(8).  Addresses come from 127.0.0.0/8 and
 // the documentation ranges; nothing is sent anywhere.

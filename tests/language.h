@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The language a test's child process prints its messages in: German from
 // the build's own copy of the C library's UTF-8 locale (which every glibc
 // honours LANGUAGE in), or English.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // glibc's own allocator entry points, for tests that replace malloc and
 // friends for the whole program and still need to allocate.
 #ifndef MYADDR_TESTS_LIBC_ALLOCATOR_H

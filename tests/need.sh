@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Sourced by the tests and measurements that run other programs: a program
 # that is not installed is a skip with its reason (exit 77, which CTest
 # counts as skipped through SKIP_RETURN_CODE), never a failure.

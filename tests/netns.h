@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* Private network namespaces for tests; C, so that C callers can use it. */
 #ifndef MYADDR_TESTS_NETNS_H
 #define MYADDR_TESTS_NETNS_H

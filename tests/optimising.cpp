@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // Built with the library's flags, but not with its hardening: prints "yes"
 // when the compiler optimises such a build, which should then be fortified,
 // and "no" when it does not, for the hardening test to expect exactly that.

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # A build checked from outside its processes, whichever C library it was
 # built against: the selection rule in private network namespaces, the
 # three failures, and cancellation held through a call, by the build's C

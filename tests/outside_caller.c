@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* A C caller for checking a build from outside the process, whichever C
  * library it was built against (tests/outside.sh runs it):
  *   outside_caller call         one call, in the namespace it runs in, on a

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # The Debian packages, built from a copy of the source tree as a packager
 # builds them (dpkg-buildpackage -us -uc -b), in three steps:
 #   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-src,

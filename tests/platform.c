@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* Prints what the target of this build makes of the interface list: its
  * architecture, byte order and record size, and how many records fit in
  * the library's 8192-byte list.  tools/check prints it for each stage. */

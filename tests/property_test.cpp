@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The walk against the model on thousands of lists drawn from a fixed seed.
 #include <gtest/gtest.h>
 

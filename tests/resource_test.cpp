@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // A call allocates nothing and fits a small thread stack.  The allocator is
 // replaced for the whole program to count what anything asks of it.
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The walk, run on fabricated interface lists: the cases the kernel cannot
 // produce on demand, and exact counts of the requests made.
 #include <gtest/gtest.h>

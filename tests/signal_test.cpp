@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // A call from a signal handler that interrupted the allocator.  The
 // allocator is replaced for the whole program, to know when the main thread
 // is inside it and to fail if the handler's call enters it.

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The stack a call needs: measured below the caller's frame, on a thread
 // stack painted beforehand, for a call that succeeds and for one that
 // reports a failure; and the figures of get_myaddress(3) put to use: a

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // The selection rule stated on its own, to check the walk against on many
 // fabricated lists: the property test draws them, the fuzzer decodes them.
 #ifndef MYADDR_TESTS_WALK_MODEL_H

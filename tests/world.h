@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
 // Interface lists built in the current network namespace with ip(8), for the
 // tests and the benchmark.  Addresses come from the documentation ranges.
 #ifndef MYADDR_TESTS_WORLD_H

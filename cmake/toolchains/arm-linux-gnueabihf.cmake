@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # 32-bit ARM, little-endian, hard float (Debian's armhf: ARMv7-A, Thumb-2,
 # VFPv3-D16): clang with lld, run under qemu-arm.
 #   cmake -S . -B build-armhf -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/arm-linux-gnueabihf.cmake

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # 32-bit x86, little-endian, natively: the host's compilers with -m32 and
 # Debian's i386 multiarch packages (libgtest-dev:i386).  Not a cross build:
 # the host runs what it builds.

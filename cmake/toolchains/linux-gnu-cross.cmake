@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Shared by the cross toolchain files: clang for the target named by
 # MYADDR_CROSS_TRIPLE, Debian's cross C library and libstdc++ (under
 # /usr/<triple>), and qemu-user to run what is built.  There is no

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # 64-bit MIPS, little-endian (n64; SOCK_DGRAM is 1 there): clang with
 # binutils' mips64el linker (lld 14 cannot link C++ exception tables here),
 # run under qemu-mips64el.

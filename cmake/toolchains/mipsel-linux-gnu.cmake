@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # 32-bit MIPS, little-endian (o32; SOCK_DGRAM is 1 there): clang with
 # binutils' mipsel linker (lld 14 cannot link C++ exception tables here),
 # run under qemu-mipsel.

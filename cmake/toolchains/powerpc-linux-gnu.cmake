@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # 32-bit POWER, big-endian: clang with lld, run under qemu-ppc.  Left alone,
 # clang 14's driver takes the host's lib32 start files for this target: -B
 # and -L point it at the cross C library's own.  lld needs the secure PLT

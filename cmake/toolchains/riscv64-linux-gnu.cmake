@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # 64-bit RISC-V, little-endian: clang with binutils' riscv64 linker (lld 14
 # cannot relax what clang emits), run under qemu-riscv64.
 #   cmake -S . -B build-riscv64 -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/riscv64-linux-gnu.cmake

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # x86_64 with the musl C library (musl-dev): clang for x86_64-linux-musl,
 # with libc++'s headers (libc++-N-dev, clang's N) for the C++ sources.  The library
 # and the command need no C++ runtime, and Debian has no musl build of one:

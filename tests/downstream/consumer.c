@@ -1,4 +1,5 @@
 /* SPDX-License-Identifier: MIT */
+/* SPDX-FileCopyrightText: 2026 The myaddr developers */
 /* A program of a library user, built against an installed prefix: as C
  * through pkg-config, and as C++ through find_package.  It prints the
  * address, then the libmyaddr file it runs on (none when linked static).

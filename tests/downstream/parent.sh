@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # myaddr as a part of a parent project (tests/downstream/parent), taken in
 # by add_subdirectory and by FetchContent: configured twice, the parent's
 # own libraries keep their kind (static: the parent sets no

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
 # Installs both kinds of libmyaddr side by side into an empty prefix, from
 # one build (both) or from a shared and a static build installed one after
 # the other (two), and links users of each kind against that prefix alone:
