@@ -7,9 +7,14 @@
 #include <myaddr.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 
+#include "catalogue.h"
 #include "message_locale.h"
+#include "options.h"
 
 namespace {
 
@@ -17,8 +22,6 @@ constexpr int status_usage = 2;
 constexpr int status_no_interface = 3;
 
 const char command[] = "myaddr";
-
-const char usage[] = "Usage: myaddr [--uaddr]\n";
 
 const char help[] =
     "Print the IPv4 address of the first interface that is up, with the\n"
@@ -32,33 +35,89 @@ const char help[] =
     "output could not be written, 2 on a usage error, 3 if no interface\n"
     "is up with an IPv4 address.\n";
 
-// No two long options share a first letter, so no abbreviation of one is
-// ambiguous.
-const option options[] = {
-    {"uaddr", no_argument, nullptr, 'u'},
-    {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},
-    {nullptr, 0, nullptr, 0},
+using myaddr_cli::options;
+
+// Whether getopt_long takes two options for one: an abbreviation that
+// matches both is ambiguous unless they are alike in all it returns.
+bool distinct(const option &a, const option &b) {
+  return a.has_arg != b.has_arg || a.flag != b.flag || a.val != b.val;
+}
+
+// Whether the long option's name begins with the `length` characters of
+// `typed`.
+bool abbreviates(const option &o, const char *typed, std::size_t length) {
+  return std::strncmp(o.name, typed, length) == 0;
+}
+
+// A complaint and the usage line that follows it, in one language: the
+// locale's where both have a translation there, else English.  (gettext
+// hands back the very text it was given where it has none.)
+struct wording {
+  const char *complaint;
+  const char *usage;
 };
+
+wording word(const char *domain, const char *complaint) {
+  const char *said = dgettext(domain, complaint);
+  const char *usage = dgettext(MYADDR_TEXTDOMAIN, myaddr_cli::usage);
+  if (said == complaint || usage == myaddr_cli::usage) return {complaint, myaddr_cli::usage};
+  return {said, usage};
+}
 
 // What getopt_long would have said about the option just refused, but
 // under the command's name instead of the path it was started by.  The
 // wording and its translations are the C library's own: getopt's messages
-// live in the "libc" text domain.
-void complain_about_option(const char *given) {
-  myaddr::read_message_locale();
-  if (optopt == 0) {  // no such long option; `given` is as typed, "--" and all
-    std::fprintf(stderr, dgettext("libc", "%s: unrecognized option '%s%s'\n"), command, "", given);
-    return;
-  }
-  for (const option *o = options; o->name; ++o) {
-    if (o->val == optopt) {  // a known long option, given an argument
-      std::fprintf(stderr, dgettext("libc", "%s: option '%s%s' doesn't allow an argument\n"), command,
-                   "--", o->name);
-      return;
+// live in the "libc" text domain.  An unknown long option and an ambiguous
+// abbreviation both leave optopt 0; getopt_long takes an abbreviation for
+// ambiguous where it abbreviates two distinct options (the empty name of
+// "--=..." abbreviates them all), and lists each of them.  Returns the
+// usage line to follow.
+const char *complain_about_option(const char *given) {
+  if (optopt != 0) {
+    for (const option *o = options; o->name; ++o) {
+      if (o->val == optopt) {  // a known long option, given an argument
+        wording w = word("libc", "%s: option '%s%s' doesn't allow an argument\n");
+        std::fprintf(stderr, w.complaint, command, "--", o->name);
+        return w.usage;
+      }
     }
+    wording w = word("libc", "%s: invalid option -- '%c'\n");
+    std::fprintf(stderr, w.complaint, command, optopt);
+    return w.usage;
   }
-  std::fprintf(stderr, dgettext("libc", "%s: invalid option -- '%c'\n"), command, optopt);
+  const char *typed = given + 2;  // past the "--"
+  std::size_t length = std::strcspn(typed, "=");
+  const option *first = nullptr;
+  bool ambiguous = false;
+  for (const option *o = options; o->name; ++o) {
+    if (!abbreviates(*o, typed, length)) continue;
+    if (first == nullptr) first = o;
+    else if (distinct(*first, *o)) ambiguous = true;
+  }
+  if (!ambiguous) {  // no such long option: `given` as typed, "--" and all
+    wording w = word("libc", "%s: unrecognized option '%s%s'\n");
+    std::fprintf(stderr, w.complaint, command, "", given);
+    return w.usage;
+  }
+  wording w = word("libc", "%s: option '%s%s' is ambiguous; possibilities:");
+  std::fprintf(stderr, w.complaint, command, "--", typed);
+  for (const option *o = options; o->name; ++o) {
+    if (abbreviates(*o, typed, length) && (o == first || distinct(*first, *o)))
+      std::fprintf(stderr, " '%s%s'", "--", o->name);
+  }
+  std::fputc('\n', stderr);
+  return w.usage;
+}
+
+// A usage error: the locale read and the catalogue bound first; the
+// complaint prints itself and returns the usage line to follow it.
+template <class Complaint>
+int usage_error(Complaint complain) {
+  myaddr::read_message_locale();
+  myaddr::bind_domain(MYADDR_TEXTDOMAIN, reinterpret_cast<std::uintptr_t>(&complain_about_option),
+                      MYADDR_RELATIVE_LOCALEDIR, MYADDR_LOCALEDIR);
+  std::fputs(complain(), stderr);
+  return status_usage;
 }
 
 // Ends the output: status 0 if all of it was written, else the reason on
@@ -82,24 +141,25 @@ int finish_output(bool printed) {
 int main(int argc, char **argv) {
   opterr = 0;  // complain_about_option() speaks instead
   bool uaddr = false;
-  for (int c; (c = getopt_long(argc, argv, "uhV", options, nullptr)) != -1;) {
+  for (int c; (c = getopt_long(argc, argv, myaddr_cli::short_options.data(), options, nullptr)) != -1;) {
     switch (c) {
       case 'u':
         uaddr = true;
         break;
       case 'h':
-        return finish_output(std::printf("%s%s", usage, help) >= 0);
+        return finish_output(std::printf("%s%s", myaddr_cli::usage, help) >= 0);
       case 'V':
         return finish_output(std::puts("myaddr " MYADDR_VERSION) >= 0);
       default:
-        complain_about_option(argv[optind - 1]);
-        std::fputs(usage, stderr);
-        return status_usage;
+        return usage_error([given = argv[optind - 1]] { return complain_about_option(given); });
     }
   }
   if (optind < argc) {
-    std::fprintf(stderr, "myaddr: unexpected argument '%s'\n%s", argv[optind], usage);
-    return status_usage;
+    return usage_error([given = argv[optind]] {
+      wording w = word(MYADDR_TEXTDOMAIN, "myaddr: unexpected argument '%s'\n");
+      std::fprintf(stderr, w.complaint, given);
+      return w.usage;
+    });
   }
 
   sockaddr_in addr{};

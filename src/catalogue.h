@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <libintl.h>
+#include <sys/auxv.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -152,6 +153,14 @@ bool domain_unbound(const char *domain) {
   if (bound == nullptr) return true;
   const char *never = bindtextdomain("myaddr-never-bound", nullptr);
   return never != nullptr && std::strcmp(bound, never) == 0;
+}
+
+// Binds the domain, unless the program has, to the directory catalogue_dir
+// finds from the file mapped at `code`.
+inline void bind_domain(const char *domain, std::uintptr_t code, const char *relative, const char *configured) {
+  if (!domain_unbound(domain)) return;
+  path_buffer dir;
+  bindtextdomain(domain, catalogue_dir(code, relative, configured, getauxval(AT_SECURE) != 0, dir));
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include "myaddr.h"
 
 #include <pthread.h>
-#include <sys/auxv.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -42,11 +41,8 @@ struct system_platform {
   // and a call that succeeds do no gettext work.  A binding the program made
   // itself wins.  The catalogue lies beside the file that holds this code.
   [[gnu::noinline]] static void bind_catalogue() {
-    if (!myaddr::domain_unbound(MYADDR_TEXTDOMAIN)) return;
-    myaddr::path_buffer dir;
-    auto code = reinterpret_cast<std::uintptr_t>(&bind_catalogue);
-    bindtextdomain(MYADDR_TEXTDOMAIN, myaddr::catalogue_dir(code, MYADDR_RELATIVE_LOCALEDIR, MYADDR_LOCALEDIR,
-                                                            getauxval(AT_SECURE) != 0, dir));
+    myaddr::bind_domain(MYADDR_TEXTDOMAIN, reinterpret_cast<std::uintptr_t>(&bind_catalogue),
+                        MYADDR_RELATIVE_LOCALEDIR, MYADDR_LOCALEDIR);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <getopt.h>
 #include <gtest/gtest.h>
+#include <libintl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -17,6 +18,7 @@
 #include "child.h"
 #include "deny_ioctl.h"
 #include "netns.h"
+#include "options.h"
 
 namespace {
 
@@ -79,7 +81,7 @@ bool redirect_stdout(output to) {
 // With a language, the command runs in it (LANGUAGE, under the tests' UTF-8
 // locale: see MYADDR_TEST_LOCALE) instead of the C locale.
 outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
-                    const char *language = nullptr) {
+                    const char *language = nullptr, const char *program = command_under_test()) {
   return run_child([&] {
     if (w == world::fresh_namespace || w == world::loopback_up || w == world::flags_denied) {
       if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
@@ -89,7 +91,7 @@ outcome run_command(world w, std::vector<const char *> args, output to = output:
     if (w == world::flags_denied && deny_ioctl(SIOCGIFFLAGS, EPERM) != 0) _exit(125);
     if (w == world::socket_denied && deny_socket(EPERM) != 0) _exit(125);
     if (!redirect_stdout(to)) _exit(125);
-    args.insert(args.begin(), command_under_test());
+    args.insert(args.begin(), program);
     const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
     args.insert(args.begin(), emulator.begin(), emulator.end());
     args.push_back(nullptr);
@@ -128,7 +130,7 @@ TEST_P(Command, PrintsAndExits) {
   EXPECT_EQ(result.err, err);
 }
 
-const char usage[] = "Usage: myaddr [--uaddr]\n";
+using myaddr_cli::usage;
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, Command,
@@ -230,28 +232,61 @@ INSTANTIATE_TEST_SUITE_P(
                     german_case{"WriteError", world::loopback_up, output::full, "myaddr: write error", ENOSPC}),
     [](const testing::TestParamInfo<german_case> &info) { return std::string(info.param.title); });
 
-// What getopt_long itself says about these arguments, in this language,
-// when its program is called "myaddr" and has the command's options.
-std::string getopt_says(std::vector<const char *> args, const char *language) {
+// A language to run the command in: its LANGUAGE under the tests' UTF-8
+// locale, or nullptr for the C locale.
+using language = const char *;
+constexpr language english = nullptr;
+
+void enter_language(language lang) {
+  if (lang == english) {
+    std::setlocale(LC_ALL, "C");
+    return;
+  }
+  setenv("LC_ALL", MYADDR_TEST_LOCALE, 1);
+  setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
+  setenv("LANGUAGE", lang, 1);
+  std::setlocale(LC_ALL, "");
+}
+
+// What a real getopt_long says about these arguments, in this language,
+// when its program is called "myaddr" and has the command's own options:
+// its complaint on standard error, or, where it has none, on standard
+// output the first argument it leaves over (the command's to refuse).
+outcome getopt_says(std::vector<const char *> args, language lang) {
   return run_child([&] {
-    setenv("LC_ALL", MYADDR_TEST_LOCALE, 1);
-    setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
-    setenv("LANGUAGE", language, 1);
-    std::setlocale(LC_ALL, "");
-    static const option options[] = {
-        {"uaddr", no_argument, nullptr, 'u'},
-        {"help", no_argument, nullptr, 'h'},
-        {"version", no_argument, nullptr, 'V'},
-        {nullptr, 0, nullptr, 0},
-    };
+    enter_language(lang);
     args.insert(args.begin(), "myaddr");
     args.push_back(nullptr);
+    int argc = static_cast<int>(args.size() - 1);
+    char *const *argv = const_cast<char *const *>(args.data());
     optind = 0;  // a full restart, in case the test program has used getopt
     opterr = 1;
-    while (getopt_long(static_cast<int>(args.size() - 1), const_cast<char *const *>(args.data()), "uhV",
-                       options, nullptr) != '?') {
+    int c;
+    while ((c = getopt_long(argc, argv, myaddr_cli::short_options.data(), myaddr_cli::options, nullptr)) != '?' &&
+           c != -1) {
     }
-  }).err;
+    if (c == -1 && optind < argc) std::fputs(argv[optind], stdout);
+  });
+}
+
+// The command's own text in the language, as its catalogue in this build
+// has it; with `argument`, the text is a format that takes it.
+std::string catalogue_says(const char *text, language lang, const char *argument = nullptr) {
+  return run_child([=] {
+    enter_language(lang);
+    bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_TEST_LOCALEDIR);
+    const char *said = dgettext(MYADDR_TEXTDOMAIN, text);
+    if (argument) std::printf(said, argument);
+    else std::fputs(said, stdout);
+  }).out;
+}
+
+// What the command should say, all in one language: getopt_long's
+// complaint, or that of the argument left over, then the usage line.
+std::string complaint(const outcome &getopt, language lang) {
+  std::string said = getopt.err;
+  if (said.empty()) said = catalogue_says("myaddr: unexpected argument '%s'\n", lang, getopt.out.c_str());
+  return said + catalogue_says(usage, lang);
 }
 
 struct bad_option_case {
@@ -261,23 +296,88 @@ struct bad_option_case {
 
 void PrintTo(const bad_option_case &c, std::ostream *os) { *os << c.title; }
 
-// A usage error is worded, and translated, as getopt_long words it.
-class CommandBadOption : public testing::TestWithParam<bad_option_case> {};
+// Every kind of argument the command refuses, each edge of the option
+// syntax among them.
+const bad_option_case bad_options[] = {
+    {"UnknownOption", {"--bogus"}},
+    {"UnknownOptionWithArgument", {"--bogus=1"}},
+    {"UnknownOptionAfterArgument", {"extra", "--bogus=1"}},
+    {"UnknownAfterOption", {"-u", "--uaddrx"}},
+    {"ThreeDashes", {"---"}},
+    {"ThreeDashesAndName", {"---uaddr"}},
+    {"EmptyNameWithArgument", {"--=x"}},
+    {"EmptyNameWithEmptyArgument", {"--="}},
+    {"EmptyNameWithOptionAsArgument", {"--=uaddr"}},
+    {"NonAsciiName", {"--\xc3\xbc"}},
+    {"InvalidShortOption", {"-x"}},
+    {"InvalidShortOptionAfterValid", {"-ux"}},
+    {"InvalidShortOptionBeforeValid", {"-xu"}},
+    {"ShortEquals", {"-="}},
+    {"ShortDash", {"-u-"}},
+    {"OptionWithArgument", {"--uaddr=3"}},
+    {"OptionWithEmptyArgument", {"--uaddr="}},
+    {"AbbreviationWithArgument", {"--vers=1"}},
+    {"ShortestAbbreviationWithArgument", {"--u=x"}},
+    {"HelpWithArgument", {"--help=x"}},
+    {"FirstOfTwoComplaints", {"--=", "-x"}},
+    {"UnexpectedArgument", {"extra"}},
+    {"UnexpectedDash", {"-"}},
+    {"UnexpectedAfterOptions", {"-u", "--uaddr", "extra", "more"}},
+    {"UnexpectedAfterEndOfOptions", {"--", "-u"}},
+    {"UnexpectedEndOfOptionsTwice", {"--", "--"}},
+};
 
-TEST_P(CommandBadOption, SaysWhatGetoptSaysInGerman) {
-  outcome result = run_command(world::host, GetParam().args, output::pipe, "de");
-  std::string said = getopt_says(GetParam().args, "de");
+const auto bad_option_title = [](const testing::TestParamInfo<bad_option_case> &info) {
+  return std::string(info.param.title);
+};
+
+// A usage error is worded as getopt_long words it, and in English in the C
+// locale.
+class CommandComplaint : public testing::TestWithParam<bad_option_case> {};
+
+TEST_P(CommandComplaint, SaysWhatGetoptSays) {
+  outcome result = run_command(world::host, GetParam().args);
   EXPECT_EQ(result.status, 2);
-  EXPECT_NE(said, "");
-  EXPECT_EQ(result.err, said + usage);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, complaint(getopt_says(GetParam().args, english), english));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, CommandBadOption,
-    testing::Values(bad_option_case{"UnknownOption", {"--bogus"}},
-                    bad_option_case{"InvalidShortOption", {"-ux"}},
-                    bad_option_case{"OptionWithArgument", {"--uaddr=3"}},
-                    bad_option_case{"AbbreviationWithArgument", {"--vers=1"}}),
-    [](const testing::TestParamInfo<bad_option_case> &info) { return std::string(info.param.title); });
+INSTANTIATE_TEST_SUITE_P(Forms, CommandComplaint, testing::ValuesIn(bad_options), bad_option_title);
+
+// The command as an installed one lies: beside the German catalogue.
+#ifndef MYADDR_TEST_COMMAND_TREE
+#define MYADDR_TEST_COMMAND_TREE MYADDR_TEST_COMMAND
+#endif
+
+// Translated, the complaint and the usage line after it are in one
+// language: German, where the C library's messages (libc-l10n) and the
+// command's catalogue both have it; English in French, which the C library
+// has and the command's catalogue has not.
+class CommandBadOption : public testing::TestWithParam<bad_option_case> {};
+
+TEST_P(CommandBadOption, SaysWhatGetoptSaysInOneLanguage) {
+  if (access(c_library_german, R_OK) != 0)
+    GTEST_SKIP() << "skipped: the C library's German messages (libc-l10n) are not installed";
+  const std::vector<const char *> &args = GetParam().args;
+  outcome in_english = getopt_says(args, english);
+
+  outcome result = run_command(world::host, args, output::pipe, "de", MYADDR_TEST_COMMAND_TREE);
+  std::string german = complaint(getopt_says(args, "de"), "de");
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, german);
+  // German throughout: no line of it is the English one.
+  std::string english_said = complaint(in_english, english);
+  EXPECT_NE(german.substr(0, german.find('\n')), english_said.substr(0, english_said.find('\n')));
+  EXPECT_NE(german.substr(german.rfind('\n', german.size() - 2) + 1), usage);
+
+  result = run_command(world::host, args, output::pipe, "fr", MYADDR_TEST_COMMAND_TREE);
+  EXPECT_EQ(result.status, 2);
+  EXPECT_EQ(result.err, english_said);
+  if (in_english.err.empty()) return;
+  // (and the C library would have said it in French)
+  EXPECT_NE(getopt_says(args, "fr").err, in_english.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, CommandBadOption, testing::ValuesIn(bad_options), bad_option_title);
 
 }  // namespace

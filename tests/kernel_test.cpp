@@ -38,8 +38,12 @@ std::string listed_names() {
   if (fd < 0 || ioctl(fd, SIOCGIFCONF, &ifc) < 0) return "(list request failed)";
   close(fd);
   std::string names;
-  for (std::size_t i = 0; i < static_cast<std::size_t>(ifc.ifc_len) / sizeof(ifreq); ++i)
-    names += (names.empty() ? "" : " ") + std::string(room[i].ifr_name);
+  // Appended piece by piece: g++ 12 at -O3 takes `" " + std::string(...)`
+  // for an overlapping copy (-Wrestrict, a false alarm).
+  for (std::size_t i = 0; i < static_cast<std::size_t>(ifc.ifc_len) / sizeof(ifreq); ++i) {
+    if (!names.empty()) names += ' ';
+    names += room[i].ifr_name;
+  }
   return names;
 }
 
