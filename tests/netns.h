@@ -32,7 +32,8 @@ static inline int myaddr_write_proc(const char *path, const char *text) {
 static inline const char *myaddr_userns_refusal(int err) {
   switch (err) {
     case EINVAL:
-      return "the process has other threads (as under qemu-user), or the kernel has no user namespaces";
+      return "the process has other threads, as every process under qemu-user has, or the kernel has no user "
+             "namespaces";
     case ENOSPC:
       return "user.max_user_namespaces is 0 or used up";
     case EPERM:
@@ -75,7 +76,7 @@ static inline int enter_new_netns(void) {
   }
   if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
     err = errno;
-    fprintf(stderr, "no network namespace for an ordinary user: unshare(CLONE_NEWUSER | CLONE_NEWNET): %s (%s)\n",
+    fprintf(stderr, "no network namespace for an ordinary user: unshare(CLONE_NEWUSER | CLONE_NEWNET): %s; %s\n",
             strerror(err), myaddr_userns_refusal(err));
     return -1;
   }
@@ -101,8 +102,8 @@ static inline int enter_new_netns(void) {
   err = errno;
   close(fd);
   if (rc != 0 && (err == EPERM || err == EACCES)) {
-    fprintf(stderr, "no network namespace for an ordinary user: its user namespace lacks CAP_NET_ADMIN (%s: "
-            "a security module denies it)\n", strerror(err));
+    fprintf(stderr, "no network namespace for an ordinary user: SIOCSIFFLAGS in its own user namespace: %s; "
+            "a security module denies that namespace its capabilities\n", strerror(err));
     return -1;
   }
   errno = err;
