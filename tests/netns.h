@@ -32,8 +32,8 @@ static inline int myaddr_write_proc(const char *path, const char *text) {
 static inline const char *myaddr_userns_refusal(int err) {
   switch (err) {
     case EINVAL:
-      return "the process has other threads, as every process under qemu-user has, or the kernel has no user "
-             "namespaces";
+      return "the process has other threads (as every process has under qemu-user, and under ThreadSanitizer), "
+             "or the kernel has no user namespaces";
     case ENOSPC:
       return "user.max_user_namespaces is 0 or used up";
     case EPERM:
@@ -58,7 +58,7 @@ static inline void myaddr_netns_broken(const char *step) {
  * other user makes it inside a new user namespace of its own, whose root it
  * becomes (its one user and group mapped to 0), so that it may set the new
  * namespace's links up and the ip(8) it runs may build them.  That needs a
- * process with no other thread (a forked child, or before threads start).
+ * process with no other thread: a forked child, or before threads start.
  * Returns 0; or -1, with one line on standard error saying why, where the
  * system does not allow it, for the caller to skip.  A namespace that was
  * allowed but could not be set up ends the process with status 1. */
