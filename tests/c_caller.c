@@ -16,10 +16,8 @@ int main(void) {
   struct sockaddr_in sin;
   char text[INET_ADDRSTRLEN];
 
-  if (enter_new_netns() != 0) {
-    fputs("cannot create a network namespace (needs CAP_SYS_ADMIN)\n", stderr);
-    return getenv("MYADDR_REQUIRE_NETNS") ? 1 : 77;
-  }
+  /* enter_new_netns() has said why. */
+  if (enter_new_netns() != 0) return getenv("MYADDR_REQUIRE_NETNS") ? 1 : 77;
   if (set_link_up("lo") != 0) {
     perror("lo");
     return 1;

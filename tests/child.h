@@ -21,7 +21,8 @@ struct outcome {
   std::string err;
 };
 
-// The status a child uses to say it could not make a network namespace.
+// The status a child uses to say it could not make a network namespace
+// (having said why on its standard error).
 inline constexpr int no_namespace = 77;
 
 template <class Body>
@@ -65,15 +66,26 @@ outcome run_child(Body body) {
   return result;
 }
 
+// Why a child that ended with no_namespace had none: the last line it
+// printed (enter_new_netns() says why), or a plain word if it said nothing.
+inline std::string namespace_refusal(const outcome &result) {
+  std::string err = result.err;
+  while (!err.empty() && err.back() == '\n') err.pop_back();
+  std::size_t start = err.rfind('\n');
+  err = start == std::string::npos ? err : err.substr(start + 1);
+  return err.empty() ? "cannot create a network namespace" : err;
+}
+
 }  // namespace myaddr_test
 
-// For tests that need a network namespace of their own: skip without the
-// privilege, unless MYADDR_REQUIRE_NETNS says the run must not skip them.
-#define MYADDR_NEED_NAMESPACE(result)                                                          \
-  do {                                                                                         \
-    if ((result).status != myaddr_test::no_namespace) break;                                   \
-    if (std::getenv("MYADDR_REQUIRE_NETNS")) FAIL() << "cannot create a network namespace";    \
-    GTEST_SKIP() << "creating a network namespace needs CAP_SYS_ADMIN (run the tests as root)"; \
+// For tests that need a network namespace of their own: skip, saying why,
+// where the system allows none, unless MYADDR_REQUIRE_NETNS says the run
+// must not skip them.
+#define MYADDR_NEED_NAMESPACE(result)                                                        \
+  do {                                                                                       \
+    if ((result).status != myaddr_test::no_namespace) break;                                 \
+    if (std::getenv("MYADDR_REQUIRE_NETNS")) FAIL() << myaddr_test::namespace_refusal(result); \
+    GTEST_SKIP() << myaddr_test::namespace_refusal(result);                                  \
   } while (0)
 
 #endif

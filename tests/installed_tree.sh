@@ -8,7 +8,9 @@
 # holds the code, however they were started and wherever the library was
 # found; a secure-execution copy takes the configured directory only; a
 # path too long for the search falls back without a crash.  Then a traced
-# run: a command that succeeds opens no locale file.
+# run in a network namespace: a command that succeeds opens no locale file.
+# The set-user-ID case needs root; any other user runs the rest and then
+# skips, saying so.
 #   installed_tree.sh SOURCE_DIR GENERATOR DENY_LIST_EXEC MULTIARCH [CMAKE_ARG...]
 # DENY_LIST_EXEC runs a program with the list refused; MULTIARCH names the
 # second level of the multiarch install's libdir (lib/MULTIARCH).  The CMake
@@ -24,14 +26,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=tests/need.sh
 . "$tests/need.sh"
 
-# The set-user-ID case and the filter it needs without no_new_privs need
-# root, and so does the traced run's network namespace.
-if [ "$(id -u)" != 0 ] || ! unshare -n true 2>/dev/null; then
-  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "needs root"
-  echo "skipped: the installed-tree cases need root (set-user-ID copies, a network namespace)"
-  exit 77
-fi
 need strace strace
+need_netns
+# The set-user-ID case needs root: a copy set-user-ID to another user, and
+# the filter it runs under installed without no_new_privs.
+as_root=no
+[ "$(id -u)" = 0 ] && as_root=yes
 
 # The trees lie where any user may look, not in the build directory: the
 # set-user-ID copy runs as daemon, who must reach the catalogue it was
@@ -78,14 +78,16 @@ ln -s "$tree/bin/myaddr" "$elsewhere/bin/myaddr"
 ln -s "$tree/lib/libmyaddr.so.1.0.0" "$elsewhere/lib/libmyaddr.so.1"
 
 # A copy of the command with a planted catalogue beside it: set-user-ID
-# (to daemon, run by root: secure execution), and not.
+# (to daemon, run by root: secure execution; root's alone), and not.
 secure=$work/secure
 plant "$secure"
 mkdir -p "$secure/bin"
 cp "$tree/bin/myaddr" "$secure/bin/myaddr-setuid"
 cp "$tree/bin/myaddr" "$secure/bin/myaddr"
-chown daemon "$secure/bin/myaddr-setuid"
-chmod 4755 "$secure/bin/myaddr-setuid"
+if [ "$as_root" = yes ]; then
+  chown daemon "$secure/bin/myaddr-setuid"
+  chmod 4755 "$secure/bin/myaddr-setuid"
+fi
 
 # A copy of the command at a path of 4,090 characters, made by steps of
 # relative names: its directory fits the search's buffer, its catalogue
@@ -158,15 +160,20 @@ cp "$tree/share/locale/de/LC_MESSAGES/myaddr.mo" "$work/tree-prefix/share/locale
 secure_expected=any
 err=$(cd "$work" && env -u LOCPATH LC_ALL=C.UTF-8 "$deny" "$tree/bin/myaddr" 2>&1 >/dev/null) || true
 [[ $err == "$german"?* ]] && secure_expected=german
-check "the set-user-ID copy (secure execution): the configured directory only" "$secure_expected" "$work" \
-  env -u LOCPATH LC_ALL=C.UTF-8 "$deny" --keep-privileges "$secure/bin/myaddr-setuid"
+setuid_title="the set-user-ID copy (secure execution): the configured directory only"
+if [ "$as_root" = yes ]; then
+  check "$setuid_title" "$secure_expected" "$work" \
+    env -u LOCPATH LC_ALL=C.UTF-8 "$deny" --keep-privileges "$secure/bin/myaddr-setuid"
+else
+  printf '  %-78s skipped\n' "$setuid_title"
+fi
 check "the command at a path of 4,090 characters: falls back, no crash" any "$work" in_deep "$deny" ./myaddr
 
 # A command that succeeds reads no locale, and so opens no locale file;
 # with the list refused, the same trace shows the files it then opens.
 trace=$work/trace
 traced() {
-  unshare -n sh -c 'ip link set lo up && exec "$@"' sh \
+  netns sh -c 'ip link set lo up && exec "$@"' sh \
     strace -f -qq -e trace=%file,socket,ioctl -o "$trace" "$@"
 }
 out=$(traced "$tree/bin/myaddr")
@@ -176,3 +183,7 @@ if grep -i 'locale' "$trace"; then fail "a command that succeeds opened the file
 traced "$deny" "$tree/bin/myaddr" 2>/dev/null && fail "the traced command with the list refused succeeded"
 grep -q 'share/locale/de/LC_MESSAGES/myaddr.mo' "$trace" || fail "the trace of a failing command shows no catalogue"
 echo "  a command that succeeds opens no locale file (traced), one that fails does      ok"
+if [ "$as_root" != yes ]; then
+  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "the set-user-ID case needs root"
+  skip "the set-user-ID case needs root (a copy set-user-ID to daemon, run by root); the rest ran and passed"
+fi

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The myaddr developers
 # Sourced by the tests and measurements that run other programs: a program
-# that is not installed is a skip with its reason (exit 77, which CTest
+# that is not installed, or a network namespace the system does not allow,
+# is a skip with its reason (exit 77, which CTest
 # counts as skipped through SKIP_RETURN_CODE), never a failure.
 #   need PROGRAM PACKAGE   skips unless PROGRAM is found
 need() {
@@ -13,4 +14,30 @@ need() {
 skip() {
   echo "skipped: $*"
   exit 77
+}
+
+#   netns COMMAND [ARG...] runs COMMAND in a new network namespace: root's
+#                          own, or, for any other user, one inside a new
+#                          user namespace whose root the user becomes, so
+#                          that ip(8) may build its links
+netns() {
+  if [ "$(id -u)" = 0 ]; then
+    unshare -n "$@"
+  else
+    unshare -Urn "$@"
+  fi
+}
+
+#   need_netns             skips, saying why, unless netns can make one;
+#                          with MYADDR_REQUIRE_NETNS set, fails instead
+need_netns() {
+  local why
+  why=$(netns true 2>&1) && return 0
+  [ "$(id -u)" = 0 ] || why="$why (an ordinary user needs an unprivileged user namespace, which a chroot, kernel.unprivileged_userns_clone=0 or a security module refuses)"
+  why="no network namespace: ${why:-unshare failed}"
+  if [ -n "${MYADDR_REQUIRE_NETNS:-}" ]; then
+    echo "FAIL: $why" >&2
+    exit 1
+  fi
+  skip "$why"
 }

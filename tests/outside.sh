@@ -10,6 +10,8 @@
 set -euo pipefail
 caller=$1 command=$2
 failed=0
+# shellcheck source=tests/need.sh
+. "$(dirname "$0")/need.sh"
 
 # in_world SCRIPT PROGRAM [ARG...]: runs the program in a new network
 # namespace that the ip batch script sets up, printing its standard output,
@@ -17,7 +19,7 @@ failed=0
 in_world() {
   local script=$1
   shift
-  unshare -n sh -c 'printf "%s" "$1" | ip -batch - && shift && { "$@"; echo "status $?"; } 2>&1' \
+  netns sh -c 'printf "%s" "$1" | ip -batch - && shift && { "$@"; echo "status $?"; } 2>&1' \
     sh "$script" "$@"
 }
 
@@ -34,11 +36,7 @@ expect() {
   fi
 }
 
-if ! unshare -n true 2>/dev/null; then
-  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && { echo "FAIL: cannot create a network namespace" >&2; exit 1; }
-  echo "skipped: needs a network namespace (run as root)"
-  exit 77
-fi
+need_netns
 
 lo='link set lo up
 '

@@ -50,7 +50,8 @@ inline std::string last_qualifies(std::size_t records) {
 }
 
 // In a child of run_child(): moves into a new namespace built by the ip
-// batch script, or ends the child (no_namespace without the privilege).
+// batch script, or ends the child (no_namespace where the system allows
+// none, having said why).
 inline void enter_world(const std::string &script) {
   if (enter_new_netns() != 0) _exit(no_namespace);
   if (!ip_batch(script)) {

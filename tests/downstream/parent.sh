@@ -62,12 +62,9 @@ for way in subdirectory fetch; do
   users+=("$asked/user" "$(find "$asked" -name libmyaddr.so.1.0.0)")
 done
 
-if ! unshare -n true 2>/dev/null; then
-  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
-  skip "running the users needs a network namespace (run as root)"
-fi
+need_netns
 for ((i = 0; i < ${#users[@]}; i += 2)); do
   expect "${users[i]}" "127.0.0.1:111
-library: ${users[i + 1]}" "$(unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${users[i]}")"
+library: ${users[i + 1]}" "$(netns sh -c 'ip link set lo up && exec "$@"' sh "${users[i]}")"
 done
 echo "parent: add_subdirectory and FetchContent, twice each; kinds, cache, install and users: ok"

@@ -134,11 +134,8 @@ for ((i = 0; i < ${#users[@]}; i += 2)); do
   expect "libmyaddr NEEDED by ${users[i]}" "$want" "$(needed "${users[i]}")"
 done
 
-if ! unshare -n true 2>/dev/null; then
-  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
-  skip "running the users needs a network namespace (run as root)"
-fi
-inns() { unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$@"; }
+need_netns
+inns() { netns sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$@"; }
 
 # runs_on USER LIBRARY: USER prints the address and the library it runs on.
 runs_on() { expect "$1" "127.0.0.1:111
