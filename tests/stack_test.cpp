@@ -86,10 +86,13 @@ const figures *stated() {
 
 constexpr bool architecture_stated = sizeof stated_rows / sizeof stated_rows[0] > 1;
 
-#define MYADDR_NEED_FIGURES(f)                                                                   \
-  const figures *f = stated();                                                                   \
-  if (f == nullptr) GTEST_SKIP() << "get_myaddress(3) states no figures for glibc " << gnu_get_libc_version() \
-                                 << " on this architecture"
+// Where the page states figures for this architecture but none for the
+// running C library, they are to be measured: the test skips, saying so.
+#define MYADDR_NEED_FIGURES(f)                                                        \
+  const figures *f = stated();                                                        \
+  if (f == nullptr)                                                                   \
+  GTEST_SKIP() << "get_myaddress(3) states no figures for glibc " << gnu_get_libc_version() \
+               << " on this architecture"
 
 // ---------------------------------------------------------------------------
 // Measuring
