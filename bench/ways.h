@@ -17,7 +17,7 @@
 namespace myaddr_bench {
 
 [[gnu::noinline]] inline void floor_lookup(sockaddr_in *addr) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   alignas(ifreq) char list[8192];
   ifconf ifc;
   ifc.ifc_len = sizeof list;

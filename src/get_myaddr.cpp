@@ -24,7 +24,9 @@
 namespace {
 
 struct system_platform {
-  static int open_socket() { return ::socket(AF_INET, SOCK_DGRAM, 0); }
+  // Close-on-exec: a program that another thread starts while a call runs
+  // must not receive the call's socket.
+  static int open_socket() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
   static int get_list(int fd, ifconf &ifc) { return ::ioctl(fd, SIOCGIFCONF, &ifc); }
   static int get_flags(int fd, ifreq &ifr) { return ::ioctl(fd, SIOCGIFFLAGS, &ifr); }
   static void close_socket(int fd) { ::close(fd); }

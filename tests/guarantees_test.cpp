@@ -71,8 +71,9 @@ bool allow_only_the_lookups_calls() {
   constexpr std::size_t low_half =
       __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0;
 #ifdef __NR_socket
-  // socket(AF_INET, SOCK_DGRAM, 0), as the headers number them.
-  const unsigned socket_args[] = {AF_INET, SOCK_DGRAM, 0};
+  // socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0), as the headers number
+  // them: a socket without close-on-exec is refused.
+  const unsigned socket_args[] = {AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0};
   code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 3 * std::size(socket_args) + 1));
   for (std::size_t i = 0; i < std::size(socket_args); ++i) {
     code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
