@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "catalogue.h"
+#include "command_lookup.h"
 #include "message_locale.h"
 #include "scan.h"
 
@@ -86,3 +87,17 @@ extern "C" [[gnu::visibility("default")]] void get_myaddress(sockaddr_in *addr) 
   system_platform platform;
   myaddr::scan(platform, addr);
 }
+
+extern "C" [[gnu::visibility("default")]] int myaddr_get(sockaddr_in *addr, unsigned int flags) {
+  cancellation_held held;
+  system_platform platform;
+  return myaddr::get(platform, addr, flags);
+}
+
+#ifdef MYADDR_COMMAND
+myaddr::answer myaddr::command_lookup(sockaddr_in *addr, unsigned int flags) {
+  cancellation_held held;
+  system_platform platform;
+  return myaddr::scan(platform, addr, {(flags & MYADDR_NO_LOOPBACK) != 0, true});
+}
+#endif
