@@ -8,12 +8,14 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "lookup.h"
 #include "message_locale.h"
 
 namespace {
 
 constexpr int status_usage = 2;
 constexpr int status_no_interface = 3;
+constexpr int status_list_cut_off = 4;
 
 const char command[] = "myaddr";
 
@@ -23,18 +25,21 @@ const char help[] =
     "Print the IPv4 address of the first interface that is up, with the\n"
     "port mapper's port (111), as ADDRESS:PORT.\n"
     "\n"
-    "  -u, --uaddr    print the universal address (RFC 1833) instead\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "  -u, --uaddr        print the universal address (RFC 1833) instead\n"
+    "  -n, --no-loopback  pass over loopback interfaces\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 if an interface request failed or the\n"
     "output could not be written, 2 on a usage error, 3 if no interface\n"
-    "is up with an IPv4 address.\n";
+    "is up with an IPv4 address, 4 (with --no-loopback) if none is among\n"
+    "those listed and the interface list was cut off.\n";
 
 // No two long options share a first letter, so no abbreviation of one is
 // ambiguous.
 const option options[] = {
     {"uaddr", no_argument, nullptr, 'u'},
+    {"no-loopback", no_argument, nullptr, 'n'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -80,11 +85,14 @@ int finish_output(bool printed) {
 
 int main(int argc, char **argv) {
   opterr = 0;  // complain_about_option() speaks instead
-  bool uaddr = false;
-  for (int c; (c = getopt_long(argc, argv, "uhV", options, nullptr)) != -1;) {
+  bool uaddr = false, no_loopback = false;
+  for (int c; (c = getopt_long(argc, argv, "unhV", options, nullptr)) != -1;) {
     switch (c) {
       case 'u':
         uaddr = true;
+        break;
+      case 'n':
+        no_loopback = true;
         break;
       case 'h':
         return finish_output(std::printf("%s%s", usage, help) >= 0);
@@ -102,7 +110,22 @@ int main(int argc, char **argv) {
   }
 
   sockaddr_in addr{};
-  get_myaddress(&addr);
+  if (no_loopback) {
+    // myaddr_get's walk, reporting a failed request as get_myaddress does.
+    myaddr::answer found = myaddr::command_lookup(&addr, MYADDR_NO_LOOPBACK);
+    if (found == myaddr::answer::cut_off) {
+      std::fputs("myaddr: the interface list was cut off, and no interface in it other than loopback is up "
+                 "with an IPv4 address\n",
+                 stderr);
+      return status_list_cut_off;
+    }
+    if (found == myaddr::answer::none) {
+      std::fputs("myaddr: no interface other than loopback is up with an IPv4 address\n", stderr);
+      return status_no_interface;
+    }
+  } else {
+    get_myaddress(&addr);
+  }
   if (addr.sin_family != AF_INET) {
     std::fputs("myaddr: no interface is up with an IPv4 address\n", stderr);
     return status_no_interface;

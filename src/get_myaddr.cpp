@@ -9,7 +9,6 @@
 #include <cstdint>
 
 #include "catalogue.h"
-#include "command_lookup.h"
 #include "message_locale.h"
 #include "scan.h"
 

@@ -26,6 +26,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "lookup.h"
+
 #ifndef MYADDR_TEXTDOMAIN
 #define MYADDR_TEXTDOMAIN "myaddr"
 #endif
@@ -49,13 +51,6 @@ struct walk_options {
 
 // Which step of a walk failed, if one did.
 enum class step : int { none, socket, list, flags };
-
-// What a walk found, when no step failed.
-enum class answer : int {
-  none,     // no record qualified, and the list was whole (or not asked)
-  found,    // a record qualified, and the caller's record holds it
-  cut_off,  // no record qualified, and the kernel's list did not fit
-};
 
 // How a walk ended: 16 bytes, returned in registers where the ABI allows.
 struct walked {
