@@ -106,6 +106,7 @@ check)
       ./usr/share/locale/de/LC_MESSAGES/myaddr.mo; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
       "$lib/libmyaddr.a" "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
+      ./usr/share/man/man3/myaddr_get.3.gz \
       "$lib"/cmake/myaddr/myaddr{Config,ConfigVersion}.cmake \
       "$lib"/cmake/myaddr/myaddr-{shared,static}-targets{,-none}.cmake; doc libmyaddr-dev; } |
       sort)" "$(files "$(deb libmyaddr-dev)")"
