@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The three ways of getting the same answer that the benchmark compares:
-// the library, the floor (the same system calls written inline, with
+// The ways of getting the same answer that the benchmark compares: the
+// library's two calls, the floor (the same system calls written inline, with
 // nothing else), and the usual alternative, getifaddrs(3).
 #ifndef MYADDR_BENCH_WAYS_H
 #define MYADDR_BENCH_WAYS_H
@@ -52,12 +52,17 @@ namespace myaddr_bench {
   freeifaddrs(all);
 }
 
+// myaddr_get without flags: the answer get_myaddress gives, returned.
+inline void myaddr_get_lookup(sockaddr_in *addr) { (void)myaddr_get(addr, 0); }
+
 struct way {
   const char *name;
   void (*lookup)(sockaddr_in *);
 };
-inline const way ways[] = {
-    {"get_myaddress", get_myaddress}, {"floor", floor_lookup}, {"getifaddrs", getifaddrs_lookup}};
+inline const way ways[] = {{"get_myaddress", get_myaddress},
+                           {"floor", floor_lookup},
+                           {"getifaddrs", getifaddrs_lookup},
+                           {"myaddr_get", myaddr_get_lookup}};
 
 }  // namespace myaddr_bench
 
