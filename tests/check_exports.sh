@@ -27,10 +27,12 @@ dyn_syms() { "$readelf" --dyn-syms -W "$lib" | sed 's/ *\[<[^]]*\]//'; }
 check exports "get_myaddress@@MYADDR_1.0
 myaddr_get@@MYADDR_1.1" \
   "$(dyn_syms | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }' | sort)"
-# The newer node inherits the older, so that a linker that resolves against
-# MYADDR_1.1 finds get_myaddress too.
-check "MYADDR_1.1's parent" MYADDR_1.0 \
-  "$("$readelf" -V -W "$lib" | awk '/Name: MYADDR_1.1$/ { getline; if ($2 == "Parent") print $NF }')"
+# The newer node inherits the older, as the version script says.  LLD (the
+# cross stages' linker) writes no parent into a version definition.
+if ! "$readelf" -p .comment "$lib" 2>/dev/null | grep -q 'Linker: .*LLD'; then
+  check "MYADDR_1.1's parent" MYADDR_1.0 \
+    "$("$readelf" -V -W "$lib" | awk '/Name: MYADDR_1.1$/ { getline; if ($2 == "Parent") print $NF }')"
+fi
 # Where the C library keeps the stack protector's guard in its dynamic
 # loader rather than in thread-local storage (aarch64, for one), a library
 # built with the protector needs the loader too; nothing else may.
