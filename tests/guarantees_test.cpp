@@ -415,6 +415,40 @@ TEST(Cancellation, PendingCancellationActedOnAtTheNextCancellationPoint) {
   EXPECT_EQ(result.out, "cancelled=1 returned=1 passed=0 leaked=0 " + portmapper_of("127.0.0.1"));
 }
 
+// The same for myaddr_get, which closes its socket on every path: with the
+// list refused too, where close(2), a cancellation point, follows a failed
+// request.
+TEST(Cancellation, PendingCancellationWaitsForMyaddrGetToReturn) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "list refused" : "loopback up");
+    outcome result = run_child([refused] {
+      enter_world("link set lo up\n");
+      if (refused && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(4);
+      static sockaddr_in sin;
+      static std::atomic<int> returned{-2};
+      static std::atomic<bool> passed{false};
+      std::size_t before = open_descriptor_count();
+      void *ended_with = run_thread(
+          [](void *) -> void * {
+            std::memset(&sin, 0xA5, sizeof sin);
+            pthread_cancel(pthread_self());
+            returned = myaddr_get(&sin, 0);
+            pthread_testcancel();
+            passed = true;
+            return nullptr;
+          },
+          nullptr);
+      std::printf("cancelled=%d returned=%d passed=%d leaked=%zu ", ended_with == PTHREAD_CANCELED,
+                  returned.load(), passed.load(), open_descriptor_count() - before);
+      std::fwrite(&sin, sizeof sin, 1, stdout);
+    });
+    MYADDR_NEED_NAMESPACE(result);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, std::string("cancelled=1 returned=") + (refused ? "-1" : "1") + " passed=0 leaked=0 " +
+                              (refused ? std::string(sizeof(sockaddr_in), '\xA5') : portmapper_of("127.0.0.1")));
+  }
+}
+
 // The caller's cancellation state and type are as it left them, whatever
 // they were.
 TEST(Cancellation, CallersStateAndTypeAreRestored) {
