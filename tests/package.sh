@@ -157,9 +157,10 @@ EOF
   # leaves the system's out.
   expect "pkg-config --cflags --libs of the packaged myaddr.pc" -lmyaddr \
     "$(PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkg-config --cflags --libs myaddr | xargs)"
-  # The static library: the call, and nothing but the objects of the code.
-  expect "libmyaddr.a defines" get_myaddress \
-    "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }')"
+  # The static library: the two calls, and nothing but the objects of the code.
+  expect "libmyaddr.a defines" "get_myaddress
+myaddr_get" \
+    "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }' | sort)"
   so=$root/usr/lib/$multiarch/libmyaddr.so.1.0.0
   cmd=$root/usr/bin/myaddr
   # glibc before 2.34 keeps the thread functions apart.
