@@ -148,7 +148,8 @@ EOF
   expect symbols "$(grep -v '^#' "$src/debian/libmyaddr1.symbols")" "$(cat "$ctl/symbols")"
 
   # The binaries as installed: stripped, no RUNPATH, the library needing the
-  # C library alone and exporting get_myaddress under MYADDR_1.0, the
+  # C library alone and exporting get_myaddress under MYADDR_1.0 and
+  # myaddr_get under MYADDR_1.1, the
   # catalogue the same bytes on every architecture (Multi-Arch: same).
   root=$work/root
   rm -rf "$root"
@@ -174,8 +175,10 @@ myaddr_get" \
     ! readelf -d "$f" | grep -E '\((RPATH|RUNPATH)\)' || fail "$f keeps a RUNPATH"
     ! readelf -S "$f" | grep -qE '\.(debug_info|symtab)( |$)' || fail "$f is not stripped"
   done
-  expect "exports" "MYADDR_1.0 get_myaddress" \
-    "$(objdump -T "$so" | awk '$2 == "g" && $4 != "*UND*" && $NF != "MYADDR_1.0" { print $(NF-1), $NF }')"
+  # The version nodes are listed as symbols of their own names.
+  expect "exports" "MYADDR_1.0 get_myaddress
+MYADDR_1.1 myaddr_get" \
+    "$(objdump -T "$so" | awk '$2 == "g" && $4 != "*UND*" && $NF !~ /^MYADDR_/ { print $(NF-1), $NF }' | sort)"
   zgrep -q '^\.BR get_myaddress (3myaddr)' "$root/usr/share/man/man1/myaddr.1.gz" ||
     fail "myaddr(1) does not point to get_myaddress(3myaddr)"
   expect "catalogue magic (little-endian)" "de120495" \
