@@ -284,6 +284,7 @@ library: none" "$(inns "$u")"
   german "the installed myaddr" "$work/deny-list-exec" /usr/bin/myaddr
   need man man-db
   expect "man page" /usr/share/man/man3/get_myaddress.3myaddr.gz "$(man -w 3myaddr get_myaddress)"
+  expect "myaddr_get's man page" /usr/share/man/man3/myaddr_get.3.gz "$(man -w 3 myaddr_get)"
 
   dpkg -r "${packages[@]}" >/dev/null
   dpkg -P "${packages[@]}" >/dev/null
