@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// get_myaddress against the floor (the same system calls written inline)
-// and the usual alternative (getifaddrs), in network namespaces:
+// get_myaddress against the floor (the same system calls written inline),
+// the usual alternative (getifaddrs) and the library's other call
+// (myaddr_get), in network namespaces:
 //   records/N    lists of N records of which only the last qualifies;
 //   addresses/N  loopback first and up, and N addresses on a down link;
 //   links/N      loopback first and up, and N veth pairs, each end up with
 //                an address.
 //
-// The three ways take turns within one benchmark, a few timed calls each
+// The ways take turns within one benchmark, a few timed calls each
 // after one untimed call, in an
 // order that changes each round; each way's time is the median of its
 // turns, and each ratio the median of the ratios of the two ways' turns in
@@ -56,7 +57,7 @@ const family families[] = {
 // Timed calls per turn: a few of the short ways' calls, so that the clock's
 // own cost is small beside them; one of getifaddrs's, which on a large host
 // takes milliseconds and would otherwise leave the others few turns.
-constexpr int turn_calls[] = {4, 4, 1};
+constexpr int turn_calls[] = {4, 4, 1, 4};
 constexpr std::size_t way_count = std::size(ways);
 static_assert(std::size(turn_calls) == way_count);
 
@@ -107,11 +108,11 @@ bool enter(benchmark::State &state, scenario &s) {
   return true;
 }
 
-// The order of the ways in six successive rounds: each way goes first,
-// second and third equally often, and follows each of the others equally
-// often, so that none of them pays more often than another for the caches
-// that getifaddrs's long dumps leave behind.
-constexpr std::size_t orders[][way_count] = {{0, 1, 2}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}};
+// The order of the ways in four successive rounds (a balanced Latin square):
+// each way goes first, second, third and fourth equally often, and follows
+// each of the others equally often, so that none of them pays more often
+// than another for the caches that getifaddrs's long dumps leave behind.
+constexpr std::size_t orders[][way_count] = {{0, 1, 3, 2}, {1, 2, 0, 3}, {2, 3, 1, 0}, {3, 0, 2, 1}};
 
 void compare(benchmark::State &state, scenario *s) {
   if (!enter(state, *s)) return;
@@ -137,6 +138,7 @@ void compare(benchmark::State &state, scenario *s) {
   }
   state.counters["get_myaddress/floor"] = paired_ratio(turns[0], turns[1]);
   state.counters["getifaddrs/get_myaddress"] = paired_ratio(turns[2], turns[0]);
+  state.counters["myaddr_get/get_myaddress"] = paired_ratio(turns[3], turns[0]);
 }
 
 // Google Benchmark 1.8 replaced a run's error_occurred with skipped.
@@ -174,13 +176,14 @@ class table_reporter : public benchmark::BenchmarkReporter {
   void table(const family &f) {
     auto measured = [&](std::size_t n) { return rows_.count(f.prefix + std::to_string(n)) != 0; };
     if (std::none_of(f.sizes.begin(), f.sizes.end(), measured)) return;
-    std::printf("\n%10s %15s %10s %12s %21s %26s\n", f.label, "get_myaddress", "floor", "getifaddrs",
-                "get_myaddress/floor", "getifaddrs/get_myaddress");
+    std::printf("\n%10s %15s %10s %12s %12s %21s %26s %26s\n", f.label, "get_myaddress", "floor", "getifaddrs",
+                "myaddr_get", "get_myaddress/floor", "getifaddrs/get_myaddress", "myaddr_get/get_myaddress");
     for (std::size_t n : f.sizes) {
       if (!measured(n)) continue;
       auto &row = rows_[f.prefix + std::to_string(n)];
-      std::printf("%10zu %12.0f ns %7.0f ns %9.0f ns %21.3f %26.2f\n", n, row["get_myaddress_ns"], row["floor_ns"],
-                  row["getifaddrs_ns"], row["get_myaddress/floor"], row["getifaddrs/get_myaddress"]);
+      std::printf("%10zu %12.0f ns %7.0f ns %9.0f ns %9.0f ns %21.3f %26.2f %26.3f\n", n, row["get_myaddress_ns"],
+                  row["floor_ns"], row["getifaddrs_ns"], row["myaddr_get_ns"], row["get_myaddress/floor"],
+                  row["getifaddrs/get_myaddress"], row["myaddr_get/get_myaddress"]);
     }
   }
 

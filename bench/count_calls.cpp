@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // myaddr_count_calls WAY RECORDS CALLS: gets the address CALLS times, one of
-// the benchmark's three ways, in a namespace whose list holds RECORDS
+// the benchmark's ways, in a namespace whose list holds RECORDS
 // entries with only the last qualifying; for counting instructions under
 // callgrind.
 #include <cstdlib>
@@ -15,7 +15,7 @@ int main(int argc, char **argv) {
   for (const auto &w : myaddr_bench::ways)
     if (argc == 4 && std::strcmp(argv[1], w.name) == 0) way = &w;
   if (!way) {
-    std::fputs("usage: myaddr_count_calls get_myaddress|floor|getifaddrs RECORDS CALLS\n", stderr);
+    std::fputs("usage: myaddr_count_calls get_myaddress|floor|getifaddrs|myaddr_get RECORDS CALLS\n", stderr);
     return 2;
   }
   if (myaddr_bench::make_namespace(std::strtoul(argv[2], nullptr, 10)) < 0) return 77;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// The three ways of getting the same answer that the benchmark compares:
-// the library, the floor (the same system calls written inline, with
+// The ways of getting the same answer that the benchmark compares: the
+// library's two calls, the floor (the same system calls written inline, with
 // nothing else), and the usual alternative, getifaddrs(3).
 #ifndef MYADDR_BENCH_WAYS_H
 #define MYADDR_BENCH_WAYS_H
@@ -18,7 +18,7 @@
 namespace myaddr_bench {
 
 [[gnu::noinline]] inline void floor_lookup(sockaddr_in *addr) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   alignas(ifreq) char list[8192];
   ifconf ifc;
   ifc.ifc_len = sizeof list;
@@ -53,12 +53,17 @@ namespace myaddr_bench {
   freeifaddrs(all);
 }
 
+// myaddr_get without flags: the answer get_myaddress gives, returned.
+inline void myaddr_get_lookup(sockaddr_in *addr) { (void)myaddr_get(addr, 0); }
+
 struct way {
   const char *name;
   void (*lookup)(sockaddr_in *);
 };
-inline const way ways[] = {
-    {"get_myaddress", get_myaddress}, {"floor", floor_lookup}, {"getifaddrs", getifaddrs_lookup}};
+inline const way ways[] = {{"get_myaddress", get_myaddress},
+                           {"floor", floor_lookup},
+                           {"getifaddrs", getifaddrs_lookup},
+                           {"myaddr_get", myaddr_get_lookup}};
 
 }  // namespace myaddr_bench
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "catalogue.h"
+#include "lookup.h"
 #include "message_locale.h"
 #include "options.h"
 
@@ -20,6 +21,7 @@ namespace {
 
 constexpr int status_usage = 2;
 constexpr int status_no_interface = 3;
+constexpr int status_list_cut_off = 4;
 
 const char command[] = "myaddr";
 
@@ -27,13 +29,15 @@ const char help[] =
     "Print the IPv4 address of the first interface that is up, with the\n"
     "port mapper's port (111), as ADDRESS:PORT.\n"
     "\n"
-    "  -u, --uaddr    print the universal address (RFC 1833) instead\n"
-    "  -h, --help     show this help and exit\n"
-    "  -V, --version  show the version and exit\n"
+    "  -u, --uaddr        print the universal address (RFC 1833) instead\n"
+    "  -n, --no-loopback  pass over loopback interfaces\n"
+    "  -h, --help         show this help and exit\n"
+    "  -V, --version      show the version and exit\n"
     "\n"
     "Exit status: 0 on success, 1 if an interface request failed or the\n"
     "output could not be written, 2 on a usage error, 3 if no interface\n"
-    "is up with an IPv4 address.\n";
+    "is up with an IPv4 address, 4 (with --no-loopback) if none is among\n"
+    "those listed and the interface list was cut off.\n";
 
 using myaddr_cli::options;
 
@@ -140,11 +144,14 @@ int finish_output(bool printed) {
 
 int main(int argc, char **argv) {
   opterr = 0;  // complain_about_option() speaks instead
-  bool uaddr = false;
+  bool uaddr = false, no_loopback = false;
   for (int c; (c = getopt_long(argc, argv, myaddr_cli::short_options.data(), options, nullptr)) != -1;) {
     switch (c) {
       case 'u':
         uaddr = true;
+        break;
+      case 'n':
+        no_loopback = true;
         break;
       case 'h':
         return finish_output(std::printf("%s%s", myaddr_cli::usage, help) >= 0);
@@ -163,7 +170,22 @@ int main(int argc, char **argv) {
   }
 
   sockaddr_in addr{};
-  get_myaddress(&addr);
+  if (no_loopback) {
+    // myaddr_get's walk, reporting a failed request as get_myaddress does.
+    myaddr::answer found = myaddr::command_lookup(&addr, MYADDR_NO_LOOPBACK);
+    if (found == myaddr::answer::cut_off) {
+      std::fputs("myaddr: the interface list was cut off, and no interface in it other than loopback is up "
+                 "with an IPv4 address\n",
+                 stderr);
+      return status_list_cut_off;
+    }
+    if (found == myaddr::answer::none) {
+      std::fputs("myaddr: no interface other than loopback is up with an IPv4 address\n", stderr);
+      return status_no_interface;
+    }
+  } else {
+    get_myaddress(&addr);
+  }
   if (addr.sin_family != AF_INET) {
     std::fputs("myaddr: no interface is up with an IPv4 address\n", stderr);
     return status_no_interface;

@@ -18,6 +18,7 @@ namespace myaddr_cli {
 
 inline constexpr option options[] = {
     {"uaddr", no_argument, nullptr, 'u'},
+    {"no-loopback", no_argument, nullptr, 'n'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -39,7 +40,7 @@ inline constexpr auto short_options = [] {
 
 // The line that follows every complaint (translated, as the complaint is)
 // and begins the help.
-inline constexpr char usage[] = "Usage: myaddr [--uaddr]\n";
+inline constexpr char usage[] = "Usage: myaddr [--uaddr] [--no-loopback]\n";
 
 }  // namespace myaddr_cli
 

@@ -25,6 +25,19 @@ extern "C" {
  */
 void get_myaddress(struct sockaddr_in *addr) MYADDR_NONNULL;
 
+/* For myaddr_get: pass over interfaces flagged IFF_LOOPBACK. */
+#define MYADDR_NO_LOOPBACK 0x1u
+
+/*
+ * As get_myaddress, but a call that returns whatever happens: 1 when an
+ * interface qualifies (*addr written as get_myaddress writes it), 0 when
+ * none does and the kernel's whole list was examined, -1 with errno set
+ * when a request failed, a flag is unknown (EINVAL) or nothing qualified
+ * in a list that did not fit (ENOBUFS).  *addr is untouched unless it
+ * returns 1; nothing is printed; errno is the caller's after 1 and 0.
+ */
+int myaddr_get(struct sockaddr_in *addr, unsigned int flags) MYADDR_NONNULL;
+
 #ifdef __cplusplus
 }
 #endif

@@ -24,7 +24,9 @@
 namespace {
 
 struct system_platform {
-  static int open_socket() { return ::socket(AF_INET, SOCK_DGRAM, 0); }
+  // Close-on-exec: a program that another thread starts while a call runs
+  // must not receive the call's socket.
+  static int open_socket() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
   static int get_list(int fd, ifconf &ifc) { return ::ioctl(fd, SIOCGIFCONF, &ifc); }
   static int get_flags(int fd, ifreq &ifr) { return ::ioctl(fd, SIOCGIFFLAGS, &ifr); }
   static void close_socket(int fd) { ::close(fd); }
@@ -81,3 +83,17 @@ extern "C" [[gnu::visibility("default")]] void get_myaddress(sockaddr_in *addr) 
   system_platform platform;
   myaddr::scan(platform, addr);
 }
+
+extern "C" [[gnu::visibility("default")]] int myaddr_get(sockaddr_in *addr, unsigned int flags) {
+  cancellation_held held;
+  system_platform platform;
+  return myaddr::get(platform, addr, flags);
+}
+
+#ifdef MYADDR_COMMAND
+myaddr::answer myaddr::command_lookup(sockaddr_in *addr, unsigned int flags) {
+  cancellation_held held;
+  system_platform platform;
+  return myaddr::scan(platform, addr, {(flags & MYADDR_NO_LOOPBACK) != 0, true});
+}
+#endif

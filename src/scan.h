@@ -15,6 +15,7 @@
 
 #include <arpa/inet.h>
 #include <libintl.h>
+#include <myaddr.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -25,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "lookup.h"
 
 #ifndef MYADDR_TEXTDOMAIN
 #define MYADDR_TEXTDOMAIN "myaddr"
@@ -41,32 +44,48 @@ inline constexpr std::size_t addr_offset = offsetof(ifreq, ifr_ifru);
 inline constexpr std::size_t family_offset = addr_offset + offsetof(sockaddr, sa_family);
 static_assert(addr_offset + sizeof(sockaddr_in) <= sizeof(ifreq));
 
-// Which step of a walk failed, and the errno its request set.
+// What a walk may be asked beyond get_myaddress's own rule.
+struct walk_options {
+  bool skip_loopback = false;     // pass over interfaces flagged IFF_LOOPBACK
+  bool ask_whole_length = false;  // see walk()
+};
+
+// Which step of a walk failed, if one did.
 enum class step : int { none, socket, list, flags };
-struct failure {
-  step what;
-  int err;
+
+// How a walk ended: 16 bytes, returned in registers where the ABI allows.
+struct walked {
+  step failed;
+  int err;  // the errno of the failed request
+  int fd;   // the socket, still open (-1 when socket itself failed)
+  answer found;
 };
 
 // The walk: the socket, the list and the flags requests, and the choice.
-// Out of line, and handing a failure back instead of reporting it, so that
-// its frame (the list and a record) is gone before a message is printed:
-// a failure is then reported on any stack on which a call can succeed.
+// Out of line, and handing the socket and any failure back instead of
+// closing or reporting, so that its frame (the list and a record) is gone
+// before a message is printed, and so that one walk serves both calls.
 //
 // A flags request that fails with ENODEV names an interface that no longer
 // exists (renamed or removed since the list was taken): it is not up, and
-// the walk goes on.  Any other failure ends the walk with the socket left
-// open: the process is about to end.
+// the walk goes on.  Any other failure ends the walk.  The flags are asked
+// by name: an interface that took a listed name after the list was taken
+// answers for the listed record.
+//
+// With ask_whole_length, a list that left no room for one more record and
+// in which nothing qualified is followed by one more SIOCGIFCONF with a null
+// buffer, which asks the kernel how long its whole list is: only then can
+// "none" be told from "records were left out".
 template <class Platform>
-[[gnu::noinline]] failure walk(Platform &platform, sockaddr_in *addr) {
-  int fd = platform.open_socket();
-  if (fd < 0) return {step::socket, errno};
+[[gnu::noinline]] walked walk(Platform &platform, sockaddr_in *addr, walk_options options) {
+  walked w{step::none, 0, platform.open_socket(), answer::none};
+  if (w.fd < 0) return {step::socket, errno, -1, answer::none};
 
   alignas(ifreq) char list[list_size];
   ifconf ifc;
   ifc.ifc_len = list_size;
   ifc.ifc_buf = list;
-  if (platform.get_list(fd, ifc) < 0) return {step::list, errno};
+  if (platform.get_list(w.fd, ifc) < 0) return {step::list, errno, w.fd, answer::none};
 
   const char *entry = list;
   for (int left = ifc.ifc_len; left >= record_size; left -= record_size, entry += record_size) {
@@ -74,42 +93,84 @@ template <class Platform>
     // family from the list entry.
     ifreq copy;
     std::memcpy(&copy, entry, sizeof copy);
-    if (platform.get_flags(fd, copy) < 0) {
+    if (platform.get_flags(w.fd, copy) < 0) {
       if (errno == ENODEV) continue;
-      return {step::flags, errno};
+      return {step::flags, errno, w.fd, answer::none};
     }
     if (!(copy.ifr_flags & IFF_UP)) continue;
+    if (options.skip_loopback && (copy.ifr_flags & IFF_LOOPBACK)) continue;
     sa_family_t family;
     std::memcpy(&family, entry + family_offset, sizeof family);
     if (family != AF_INET) continue;
     std::memcpy(addr, entry + addr_offset, sizeof *addr);
     addr->sin_port = htons(portmapper_port);
-    break;
+    w.found = answer::found;
+    return w;
   }
-  platform.close_socket(fd);
-  return {step::none, 0};
+  if (options.ask_whole_length && list_size - ifc.ifc_len < record_size) {
+    const int listed = ifc.ifc_len;
+    ifc.ifc_len = 0;
+    ifc.ifc_buf = nullptr;
+    if (platform.get_list(w.fd, ifc) < 0) return {step::list, errno, w.fd, answer::none};
+    if (ifc.ifc_len > listed) w.found = answer::cut_off;
+  }
+  return w;
 }
 
 // The message of a failed walk, with the errno of its request, and the end
 // of the process.  Only the list request's message is translated.
 template <class Platform>
-[[noreturn, gnu::noinline, gnu::cold]] void report(Platform &platform, failure f) {
+[[noreturn, gnu::noinline, gnu::cold]] void report(Platform &platform, step failed, int err) {
   platform.prepare_message();
   const char *text = "get_myaddress: ioctl";
-  if (f.what == step::socket) text = "get_myaddress: socket";
-  if (f.what == step::list) {
+  if (failed == step::socket) text = "get_myaddress: socket";
+  if (failed == step::list) {
     platform.bind_catalogue();
     text = dcgettext(MYADDR_TEXTDOMAIN, "get_myaddress: ioctl (get interface configuration)", LC_MESSAGES);
   }
-  errno = f.err;
+  errno = err;
   std::perror(text);
   std::exit(1);
 }
 
+// get_myaddress: the walk, and a failure reported.  errno is the caller's
+// again on return, whatever the requests left in it (a skipped ENODEV).
+// With options (the command's --no-loopback), what the walk found.
 template <class Platform>
-void scan(Platform &platform, sockaddr_in *addr) {
-  failure f = walk(platform, addr);
-  if (f.what != step::none) report(platform, f);
+answer scan(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
+  const int callers_errno = errno;
+  walked w = walk(platform, addr, options);
+  if (w.failed != step::none) report(platform, w.failed, w.err);
+  platform.close_socket(w.fd);
+  errno = callers_errno;
+  return w.found;
+}
+
+// The flags myaddr_get knows.
+inline constexpr unsigned known_flags = MYADDR_NO_LOOPBACK;
+
+// myaddr_get: the walk, the socket closed on every path, and the outcome
+// returned: 1 found, 0 none in a whole list, -1 with errno (the failed
+// request's, EINVAL for an unknown flag, ENOBUFS for a list cut off).
+template <class Platform>
+int get(Platform &platform, sockaddr_in *addr, unsigned flags) {
+  if ((flags & ~known_flags) != 0) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int callers_errno = errno;
+  walked w = walk(platform, addr, {(flags & MYADDR_NO_LOOPBACK) != 0, true});
+  if (w.fd >= 0) platform.close_socket(w.fd);
+  if (w.failed != step::none) {
+    errno = w.err;
+    return -1;
+  }
+  if (w.found == answer::cut_off) {
+    errno = ENOBUFS;
+    return -1;
+  }
+  errno = callers_errno;
+  return w.found == answer::found ? 1 : 0;
 }
 
 }  // namespace myaddr

@@ -1,7 +1,8 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The myaddr developers
-# The shared object's ABI: one plain exported symbol under its version node,
+# The shared object's ABI: two plain exported symbols, each under its version
+# node (myaddr_get's inherits get_myaddress's),
 # the C library as its only dependency, and its SONAME.
 #   check_exports.sh LIBRARY [READELF [APART...]]
 # APART: where the C library keeps functions the library calls apart (glibc
@@ -24,8 +25,15 @@ dyn_syms() { "$readelf" --dyn-syms -W "$lib" | sed 's/ *\[<[^]]*\]//'; }
 
 # The node itself is listed as an absolute symbol, and some linkers list a
 # local section symbol or two (s390x); neither is an export.
-check exports get_myaddress@@MYADDR_1.0 \
-  "$(dyn_syms | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }')"
+check exports "get_myaddress@@MYADDR_1.0
+myaddr_get@@MYADDR_1.1" \
+  "$(dyn_syms | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $7 != "ABS" { print $8 }' | sort)"
+# The newer node inherits the older, as the version script says.  LLD (the
+# cross stages' linker) writes no parent into a version definition.
+if ! "$readelf" -p .comment "$lib" 2>/dev/null | grep -q 'Linker: .*LLD'; then
+  check "MYADDR_1.1's parent" MYADDR_1.0 \
+    "$("$readelf" -V -W "$lib" | awk '/Name: MYADDR_1.1$/ { getline; if ($2 == "Parent") print $NF }')"
+fi
 # Where the C library keeps the stack protector's guard in its dynamic
 # loader rather than in thread-local storage (aarch64, for one), a library
 # built with the protector needs the loader too; nothing else may.

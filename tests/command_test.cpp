@@ -19,6 +19,7 @@
 #include "deny_ioctl.h"
 #include "netns.h"
 #include "options.h"
+#include "world.h"
 
 namespace {
 
@@ -58,7 +59,19 @@ std::string description(int err) {
 
 // list_denied, socket_denied: the kernel refuses that request; flags_denied:
 // loopback up, and the kernel refuses its flags.
-enum class world { host, fresh_namespace, loopback_up, list_denied, socket_denied, flags_denied };
+// second_up: loopback, then 198.51.100.1 on a2, up; cut_off: loopback down
+// with more addresses than the list holds, then a2 up.
+enum class world { host, fresh_namespace, loopback_up, list_denied, socket_denied, flags_denied, second_up, cut_off };
+
+// The script of a world that ip(8) builds.
+std::string script_of(world w) {
+  std::string a2_up = "link add a2 type veth peer name b2\naddr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
+  if (w == world::second_up) return "link set lo up\n" + a2_up;
+  std::string script;
+  for (std::size_t i = 0; i <= 8192 / sizeof(ifreq); ++i)
+    script += "addr add " + myaddr_test::filler_address(i) + "/32 dev lo\n";
+  return script + a2_up;
+}
 
 // Where the command's standard output goes: the pipe that run_child reads;
 // /dev/full, where the flush fails; or a terminal that has hung up, where
@@ -83,6 +96,7 @@ bool redirect_stdout(output to) {
 outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
                     const char *language = nullptr, const char *program = command_under_test()) {
   return run_child([&] {
+    if (w == world::second_up || w == world::cut_off) myaddr_test::enter_world(script_of(w));
     if (w == world::fresh_namespace || w == world::loopback_up || w == world::flags_denied) {
       if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
       if (w != world::fresh_namespace && set_link_up("lo") != 0) _exit(125);
@@ -145,17 +159,17 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"LibraryFailure", world::list_denied, {}, 1, "",
                      "get_myaddress: ioctl (get interface configuration)", output::pipe, EPERM},
         command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
-                     "myaddr: unrecognized option '--bogus'\nUsage: myaddr [--uaddr]\n"},
+                     "myaddr: unrecognized option '--bogus'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
         command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
-                     "myaddr: unrecognized option '--bogus=1'\nUsage: myaddr [--uaddr]\n"},
+                     "myaddr: unrecognized option '--bogus=1'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
         command_case{"InvalidShortOption", world::host, {"-ux"}, 2, "",
-                     "myaddr: invalid option -- 'x'\nUsage: myaddr [--uaddr]\n"},
+                     "myaddr: invalid option -- 'x'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
         command_case{"OptionWithArgument", world::host, {"--uaddr=3"}, 2, "",
-                     "myaddr: option '--uaddr' doesn't allow an argument\nUsage: myaddr [--uaddr]\n"},
+                     "myaddr: option '--uaddr' doesn't allow an argument\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
         command_case{"AbbreviationWithArgument", world::host, {"--vers=1"}, 2, "",
-                     "myaddr: option '--version' doesn't allow an argument\nUsage: myaddr [--uaddr]\n"},
+                     "myaddr: option '--version' doesn't allow an argument\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
         command_case{"UnexpectedArgument", world::host, {"extra"}, 2, "",
-                     "myaddr: unexpected argument 'extra'\nUsage: myaddr [--uaddr]\n"},
+                     "myaddr: unexpected argument 'extra'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
         command_case{"AddressToFullDevice", world::loopback_up, {}, 1, "",
                      "myaddr: write error", output::full, ENOSPC},
         command_case{"VersionToFullDevice", world::host, {"--version"}, 1, "",
@@ -169,7 +183,28 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"VersionToHungUpTerminal", world::host, {"-V"}, 1, "",
                      "myaddr: write error", output::hung_up_terminal, EIO},
         command_case{"HelpToHungUpTerminal", world::host, {"-h"}, 1, "",
-                     "myaddr: write error", output::hung_up_terminal, EIO}),
+                     "myaddr: write error", output::hung_up_terminal, EIO},
+        command_case{"NoLoopbackSecondInterface", world::second_up, {"--no-loopback"}, 0, "198.51.100.1:111\n", ""},
+        command_case{"NoLoopbackShortUniversal", world::second_up, {"-nu"}, 0, "198.51.100.1.0.111\n", ""},
+        command_case{"NoLoopbackUniversal", world::second_up, {"--uaddr", "--no-loopback"}, 0,
+                     "198.51.100.1.0.111\n", ""},
+        command_case{"WithoutNoLoopbackLoopbackFirst", world::second_up, {}, 0, "127.0.0.1:111\n", ""},
+        command_case{"NoLoopbackLoopbackAlone", world::loopback_up, {"-n"}, 3, "",
+                     "myaddr: no interface other than loopback is up with an IPv4 address\n"},
+        command_case{"NoLoopbackNoInterface", world::fresh_namespace, {"-n"}, 3, "",
+                     "myaddr: no interface other than loopback is up with an IPv4 address\n"},
+        command_case{"NoLoopbackListCutOff", world::cut_off, {"-n"}, 4, "",
+                     "myaddr: the interface list was cut off, and no interface in it other than loopback is up "
+                     "with an IPv4 address\n"},
+        // Without -n, as get_myaddress: the records that fit, none up.
+        command_case{"WithoutNoLoopbackListCutOff", world::cut_off, {}, 3, "",
+                     "myaddr: no interface is up with an IPv4 address\n"},
+        command_case{"NoLoopbackSocketDenied", world::socket_denied, {"-n"}, 1, "", "get_myaddress: socket",
+                     output::pipe, EPERM},
+        command_case{"NoLoopbackListDenied", world::list_denied, {"-n"}, 1, "",
+                     "get_myaddress: ioctl (get interface configuration)", output::pipe, EPERM},
+        command_case{"NoLoopbackFlagsDenied", world::flags_denied, {"-n"}, 1, "", "get_myaddress: ioctl",
+                     output::pipe, EPERM}),
     [](const testing::TestParamInfo<command_case> &info) { return std::string(info.param.title); });
 
 TEST(CommandHelp, GoesToStdoutWithTheOptions) {
@@ -178,7 +213,7 @@ TEST(CommandHelp, GoesToStdoutWithTheOptions) {
     EXPECT_EQ(result.status, 0) << form;
     EXPECT_EQ(result.err, "") << form;
     EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
-    for (const char *option : {"--uaddr", "--help", "--version"})
+    for (const char *option : {"--uaddr", "--no-loopback", "--help", "--version"})
       EXPECT_NE(result.out.find(option), std::string::npos) << form << ": " << option;
   }
 }

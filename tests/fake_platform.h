@@ -60,17 +60,26 @@ inline std::string result_for(const std::vector<listed> &records, std::size_t ch
 }
 
 inline constexpr unsigned char marker = 0xA5;
+// What a caller sets errno to before a call, to see it kept.
+inline constexpr int errno_marker = 0x4d59;
 
 class fake_platform {
  public:
   // Where the fake's complaints go: a test failure, or an abort.
   static inline void (*report)(const std::string &problem) = nullptr;
 
-  std::vector<listed> records;
+  std::vector<listed> records;  // the kernel's whole list; what fits is written
   int reported_len = -1;  // what the list request reports; -1: the whole records written
+  int whole_len = -1;     // what a null-buffer list request reports; -1: all the records' length
+  int socket_errno = 0;   // socket fails with it
+  int list_errno = 0;     // the list request fails with it
+  int length_errno = 0;   // the null-buffer list request fails with it
   int fail_flags_at = -1;
   int flags_errno = ENXIO;
   std::vector<std::string> vanished;  // names whose flags request fails with ENODEV
+  // The interfaces as they are when the flags are asked, by name, where
+  // names changed hands after the list was taken; empty: as listed.
+  std::vector<listed> renamed;
   bool echo = false;  // write each call to stdout, for runs that end in exit()
   std::vector<std::string> calls;
   int flags_calls = 0;
@@ -81,6 +90,10 @@ class fake_platform {
 
   int open_socket() {
     log("socket");
+    if (socket_errno != 0) {
+      errno = socket_errno;
+      return -1;
+    }
     ++open_;
     return fd_;
   }
@@ -89,8 +102,14 @@ class fake_platform {
   // (and under AddressSanitizer, poison): a walk that reads beyond the
   // reported length shows.
   int get_list(int fd, ifconf &ifc) {
+    if (ifc.ifc_buf == nullptr) return get_length(fd, ifc);
     log("list");
     if (fd != fd_) complain("list request on another descriptor");
+    if (lists_++ != 0) complain("a second list request");
+    if (list_errno != 0) {
+      errno = list_errno;
+      return -1;
+    }
     if (ifc.ifc_len != myaddr::list_size) complain("list length is not 8192");
     if (reinterpret_cast<std::uintptr_t>(ifc.ifc_buf) % alignof(ifreq) != 0)
       complain("list buffer is not aligned for its records");
@@ -130,7 +149,7 @@ class fake_platform {
       ifr.ifr_flags = IFF_UP;
       return 0;
     }
-    for (const listed &r : records) {
+    for (const listed &r : renamed.empty() ? records : renamed) {
       if (r.name != ifr.ifr_name) continue;
       ifr.ifr_flags = r.flags;
       return 0;
@@ -150,6 +169,20 @@ class fake_platform {
   void bind_catalogue() { log("catalogue"); }
 
  private:
+  // The length of the whole list, as the kernel reports it for a null
+  // buffer: asked at most once, after the list.
+  int get_length(int fd, ifconf &ifc) {
+    log("list length");
+    if (fd != fd_) complain("length request on another descriptor");
+    if (lists_++ != 1) complain("length request not right after one list request");
+    if (length_errno != 0) {
+      errno = length_errno;
+      return -1;
+    }
+    ifc.ifc_len = whole_len >= 0 ? whole_len : static_cast<int>(records.size() * sizeof(ifreq));
+    return 0;
+  }
+
   void complain(const std::string &problem) {
     if (report) {
       report(problem);
@@ -175,6 +208,7 @@ class fake_platform {
 
   static constexpr int fd_ = 42;
   int open_ = 0;
+  int lists_ = 0;
   const char *list_ = nullptr;
   std::size_t poisoned_ = 0;
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// libFuzzer: the walk against the model on lists decoded from the input.
-// Failing requests end the process, so they are left to the property test.
+// libFuzzer: both calls' walk against the model on lists decoded from the
+// input.  get_myaddress's failing requests end the process, so they are
+// left to the property test; myaddr_get's return.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,10 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   unsigned most = std::min<unsigned>(static_cast<unsigned>(w.records.size()) * record + record - 1,
                                      myaddr::list_size);
   w.reported_len = static_cast<int>((next() | next() << 8) % (most + 1));
+  unsigned more = next();
+  w.whole_len = static_cast<int>(w.records.size() * record + more % 4 * record);
+  w.flags = more & 0x10 ? MYADDR_NO_LOOPBACK : 0;
 
   std::string diff = differences(w, model(w));
   if (!diff.empty()) {
-    std::fprintf(stderr, "walk differs from the model: %s\n", diff.c_str());
+    std::fprintf(stderr, "get_myaddress's walk differs from the model: %s\n", diff.c_str());
+    std::abort();
+  }
+  // myaddr_get returns from a failed request too.
+  if (more & 0x20 && w.reported_len >= static_cast<int>(record)) w.fail_flags_at = static_cast<int>(next() % (static_cast<unsigned>(w.reported_len) / record));
+  diff = get_differences(w);
+  if (!diff.empty()) {
+    std::fprintf(stderr, "myaddr_get's walk differs from the model: %s\n", diff.c_str());
     std::abort();
   }
   return 0;

@@ -72,8 +72,9 @@ bool allow_only_the_lookups_calls() {
   constexpr std::size_t low_half =
       __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__ ? sizeof(std::uint32_t) : 0;
 #ifdef __NR_socket
-  // socket(AF_INET, SOCK_DGRAM, 0), as the headers number them.
-  const unsigned socket_args[] = {AF_INET, SOCK_DGRAM, 0};
+  // socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0), as the headers number
+  // them: a socket without close-on-exec is refused.
+  const unsigned socket_args[] = {AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0};
   code.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_socket, 0, 3 * std::size(socket_args) + 1));
   for (std::size_t i = 0; i < std::size(socket_args); ++i) {
     code.push_back(BPF_STMT(BPF_LD | BPF_W | BPF_ABS,
@@ -102,7 +103,8 @@ bool allow_only_the_lookups_calls() {
 struct world_case {
   const char *title;
   std::string script;
-  const char *chosen;
+  const char *chosen;  // nullptr: none
+  bool cut_off = false;
 };
 
 void PrintTo(const world_case &c, std::ostream *os) { *os << c.title; }
@@ -114,30 +116,42 @@ TEST_P(Syscalls, CallNeedsOnlySocketIoctlAndClose) {
   FAIL() << "tests/audit_arch.h knows no seccomp architecture for this build";
 #else
   const world_case &c = GetParam();
-  outcome result = run_child([&] {
-    enter_world(c.script);
-    sockaddr_in sin;
-    std::memset(&sin, 0xA5, sizeof sin);
-    if (!allow_only_the_lookups_calls()) _exit(4);
-    // The first call in this process or its parent (the test program calls
-    // only in children), so that work done once per process would show.
-    get_myaddress(&sin);
-    bool written = write(STDOUT_FILENO, &sin, sizeof sin) == sizeof sin;
-    // Not _exit: AddressSanitizer precedes a call that does not return with
-    // system calls of its own.
-    syscall(SYS_exit_group, written ? 0 : 5);
-  });
-  MYADDR_NEED_NAMESPACE(result);
-  ASSERT_NE(result.status, 128 + SIGSYS) << "the call made a system call outside the list";
-  ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, portmapper_of(c.chosen));
+  for (bool newer : {false, true}) {
+    SCOPED_TRACE(newer ? "myaddr_get" : "get_myaddress");
+    outcome result = run_child([&] {
+      enter_world(c.script);
+      sockaddr_in sin;
+      std::memset(&sin, 0xA5, sizeof sin);
+      if (!allow_only_the_lookups_calls()) _exit(4);
+      // The first call in this process or its parent (the test program
+      // calls only in children), so that work done once per process would
+      // show.
+      char returned = '-';
+      if (newer)
+        returned = static_cast<char>('1' + myaddr_get(&sin, 0));
+      else
+        get_myaddress(&sin);
+      bool written = write(STDOUT_FILENO, &sin, sizeof sin) == sizeof sin && write(STDOUT_FILENO, &returned, 1) == 1;
+      // Not _exit: AddressSanitizer precedes a call that does not return
+      // with system calls of its own.
+      syscall(SYS_exit_group, written ? 0 : 5);
+    });
+    MYADDR_NEED_NAMESPACE(result);
+    ASSERT_NE(result.status, 128 + SIGSYS) << "the call made a system call outside the list";
+    ASSERT_EQ(result.status, 0) << result.err;
+    // myaddr_get: '2' for 1, '1' for 0, '0' for -1.
+    EXPECT_EQ(result.out, (c.chosen ? portmapper_of(c.chosen) : std::string(sizeof(sockaddr_in), '\xA5')) +
+                              (newer ? (c.chosen ? "2" : c.cut_off ? "0" : "1") : "-"));
+  }
 #endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, Syscalls,
     testing::Values(world_case{"FirstRecordQualifies", "link set lo up\n", "127.0.0.1"},
-                    world_case{"SixteenRecordsExamined", last_qualifies(16), "198.51.100.1"}),
+                    world_case{"SixteenRecordsExamined", last_qualifies(16), "198.51.100.1"},
+                    // myaddr_get asks the length of the whole list too.
+                    world_case{"ListCutOff", last_qualifies(8192 / sizeof(ifreq) + 1), nullptr, true}),
     [](const testing::TestParamInfo<world_case> &info) { return std::string(info.param.title); });
 
 // ---------------------------------------------------------------------------
@@ -206,10 +220,12 @@ TEST(Fork, ChildOfABusyMultithreadedProcessGetsTheAddress) {
       pid_t pid = fork();
       if (pid < 0) _exit(4);
       if (pid == 0) {
-        sockaddr_in sin;
+        sockaddr_in sin, got;
         std::memset(&sin, 0xA5, sizeof sin);
+        std::memset(&got, 0xA5, sizeof got);
         get_myaddress(&sin);
-        _exit(std::memcmp(&sin, expected.data(), sizeof sin) == 0 ? 0 : 1);
+        bool both = myaddr_get(&got, 0) == 1 && std::memcmp(&got, expected.data(), sizeof got) == 0;
+        _exit(std::memcmp(&sin, expected.data(), sizeof sin) == 0 && both ? 0 : 1);
       }
       switch (wait_bounded(pid, std::chrono::seconds(5))) {
         case ended::zero: break;
@@ -398,6 +414,40 @@ TEST(Cancellation, PendingCancellationActedOnAtTheNextCancellationPoint) {
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "cancelled=1 returned=1 passed=0 leaked=0 " + portmapper_of("127.0.0.1"));
+}
+
+// The same for myaddr_get, which closes its socket on every path: with the
+// list refused too, where close(2), a cancellation point, follows a failed
+// request.
+TEST(Cancellation, PendingCancellationWaitsForMyaddrGetToReturn) {
+  for (bool refused : {false, true}) {
+    SCOPED_TRACE(refused ? "list refused" : "loopback up");
+    outcome result = run_child([refused] {
+      enter_world("link set lo up\n");
+      if (refused && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(4);
+      static sockaddr_in sin;
+      static std::atomic<int> returned{-2};
+      static std::atomic<bool> passed{false};
+      std::size_t before = open_descriptor_count();
+      void *ended_with = run_thread(
+          [](void *) -> void * {
+            std::memset(&sin, 0xA5, sizeof sin);
+            pthread_cancel(pthread_self());
+            returned = myaddr_get(&sin, 0);
+            pthread_testcancel();
+            passed = true;
+            return nullptr;
+          },
+          nullptr);
+      std::printf("cancelled=%d returned=%d passed=%d leaked=%zu ", ended_with == PTHREAD_CANCELED,
+                  returned.load(), passed.load(), open_descriptor_count() - before);
+      std::fwrite(&sin, sizeof sin, 1, stdout);
+    });
+    MYADDR_NEED_NAMESPACE(result);
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, std::string("cancelled=1 returned=") + (refused ? "-1" : "1") + " passed=0 leaked=0 " +
+                              (refused ? std::string(sizeof(sockaddr_in), '\xA5') : portmapper_of("127.0.0.1")));
+  }
 }
 
 // The caller's cancellation state and type are as it left them, whatever

@@ -107,6 +107,7 @@ check)
       ./usr/share/locale/de/LC_MESSAGES/myaddr.mo; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
       "$lib/libmyaddr.a" "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
+      ./usr/share/man/man3/myaddr_get.3.gz \
       "$lib"/cmake/myaddr/myaddr{Config,ConfigVersion}.cmake \
       "$lib"/cmake/myaddr/myaddr-{shared,static}-targets{,-none}.cmake; doc libmyaddr-dev; } |
       sort)" "$(files "$(deb libmyaddr-dev)")"
@@ -148,7 +149,8 @@ EOF
   expect symbols "$(grep -v '^#' "$src/debian/libmyaddr1.symbols")" "$(cat "$ctl/symbols")"
 
   # The binaries as installed: stripped, no RUNPATH, the library needing the
-  # C library alone and exporting get_myaddress under MYADDR_1.0, the
+  # C library alone and exporting get_myaddress under MYADDR_1.0 and
+  # myaddr_get under MYADDR_1.1, the
   # catalogue the same bytes on every architecture (Multi-Arch: same).
   root=$work/root
   rm -rf "$root"
@@ -157,9 +159,10 @@ EOF
   # leaves the system's out.
   expect "pkg-config --cflags --libs of the packaged myaddr.pc" -lmyaddr \
     "$(PKG_CONFIG_PATH=$root/usr/lib/$multiarch/pkgconfig pkg-config --cflags --libs myaddr | xargs)"
-  # The static library: the call, and nothing but the objects of the code.
-  expect "libmyaddr.a defines" get_myaddress \
-    "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }')"
+  # The static library: the two calls, and nothing but the objects of the code.
+  expect "libmyaddr.a defines" "get_myaddress
+myaddr_get" \
+    "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }' | sort)"
   so=$root/usr/lib/$multiarch/libmyaddr.so.1.0.0
   cmd=$root/usr/bin/myaddr
   # glibc before 2.34 keeps the thread functions apart.
@@ -173,8 +176,10 @@ EOF
     ! readelf -d "$f" | grep -E '\((RPATH|RUNPATH)\)' || fail "$f keeps a RUNPATH"
     ! readelf -S "$f" | grep -qE '\.(debug_info|symtab)( |$)' || fail "$f is not stripped"
   done
-  expect "exports" "MYADDR_1.0 get_myaddress" \
-    "$(objdump -T "$so" | awk '$2 == "g" && $4 != "*UND*" && $NF != "MYADDR_1.0" { print $(NF-1), $NF }')"
+  # The version nodes are listed as symbols of their own names.
+  expect "exports" "MYADDR_1.0 get_myaddress
+MYADDR_1.1 myaddr_get" \
+    "$(objdump -T "$so" | awk '$2 == "g" && $4 != "*UND*" && $NF !~ /^MYADDR_/ { print $(NF-1), $NF }' | sort)"
   zgrep -q '^\.BR get_myaddress (3myaddr)' "$root/usr/share/man/man1/myaddr.1.gz" ||
     fail "myaddr(1) does not point to get_myaddress(3myaddr)"
   expect "catalogue magic (little-endian)" "de120495" \
@@ -280,6 +285,7 @@ library: none" "$(inns "$u")"
   german "the installed myaddr" "$work/deny-list-exec" /usr/bin/myaddr
   need man man-db
   expect "man page" /usr/share/man/man3/get_myaddress.3myaddr.gz "$(man -w 3myaddr get_myaddress)"
+  expect "myaddr_get's man page" /usr/share/man/man3/myaddr_get.3.gz "$(man -w 3 myaddr_get)"
 
   dpkg -r "${packages[@]}" >/dev/null
   dpkg -P "${packages[@]}" >/dev/null

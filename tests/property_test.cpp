@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// The walk against the model on thousands of lists drawn from a fixed seed.
+// Both calls' walk against the model on thousands of lists drawn from a
+// fixed seed.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -26,9 +27,11 @@ class draw {
     constexpr int size = static_cast<int>(sizeof(ifreq));
     walk w;
     int count = one_in(4) ? between(0, static_cast<int>(list_capacity)) : between(0, 8);
+    if (one_in(8)) count = static_cast<int>(list_capacity);  // a full list
+    bool few_up = one_in(3);  // so that full lists often hold none that qualifies
     for (int i = 0; i < count; ++i) {
       short flags = static_cast<short>(between(0, 0xffff) & ~IFF_UP);
-      if (one_in(3)) flags = static_cast<short>(flags | IFF_UP);
+      if (few_up ? one_in(400) : one_in(3)) flags = static_cast<short>(flags | IFF_UP);
       w.records.push_back({"if" + std::to_string(i), families[between(0, 6)],
                            static_cast<in_addr_t>(between(0, 0x7fffffff)), flags});
     }
@@ -42,6 +45,9 @@ class draw {
     if (w.reported_len >= size && one_in(4)) w.fail_flags_at = between(0, w.reported_len / size - 1);
     if (one_in(3))
       for (int i = 0; i < count; ++i) w.vanished.push_back(one_in(4));
+    // The kernel's whole list: longer than what fitted, now and then.
+    if (one_in(2)) w.whole_len = whole + between(0, 2) * size;
+    if (one_in(2)) w.flags = MYADDR_NO_LOOPBACK;
     return w;
   }
 
@@ -51,9 +57,14 @@ class draw {
 
 TEST(WalkProperty, MatchesTheModel) {
   draw d(20261230);
-  int failing = 0;
+  int failing = 0, cut_off = 0, passed_over = 0;
   for (int n = 0; n < 5000; ++n) {
     walk w = d.list();
+    // myaddr_get: in this process, whatever the case; nothing ends it.
+    ASSERT_EQ(get_differences(w), "") << "list " << n << ", myaddr_get";
+    verdict g = model(w, w.flags, true);
+    if (g.returns < 0 && g.err == ENOBUFS) ++cut_off;
+    if (w.flags != 0 && g.chosen != model(w).chosen) ++passed_over;
     verdict v = model(w);
     if (!v.fails) {
       ASSERT_EQ(differences(w, v), "") << "list " << n;
@@ -75,8 +86,11 @@ TEST(WalkProperty, MatchesTheModel) {
     for (std::size_t at = 0; (at = result.out.find("\nflags ", at)) != std::string::npos; ++at) ++requests;
     ASSERT_EQ(requests, static_cast<std::size_t>(v.flags_requests)) << "list " << n;
   }
-  // The draw must reach the failure path often enough to mean something.
+  // The draw must reach the failure path, lists cut off and loopback passed
+  // over often enough to mean something.
   EXPECT_GT(failing, 200);
+  EXPECT_GT(cut_off, 10);
+  EXPECT_GT(passed_over, 100);
 }
 
 }  // namespace

@@ -155,3 +155,251 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<flags_failure_case> &info) { return std::string(info.param.title); });
 
 }  // namespace
+
+namespace {
+
+using myaddr_test::errno_marker;
+
+// Which call runs the walk: get_myaddress's or myaddr_get's.
+enum class call { get_myaddress, myaddr_get };
+
+const char *name_of(call c) { return c == call::get_myaddress ? "get_myaddress" : "myaddr_get"; }
+
+// Runs the call on the platform, the caller's record and errno marked
+// beforehand; myaddr_get's result, or 2 for get_myaddress, which returns
+// nothing.
+int run(call c, fake_platform &platform, sockaddr_in &sin, unsigned flags = 0) {
+  sin = marked();
+  errno = errno_marker;
+  if (c == call::myaddr_get) return myaddr::get(platform, &sin, flags);
+  myaddr::scan(platform, &sin);
+  return 2;
+}
+
+// ---------------------------------------------------------------------------
+// errno as the caller left it
+
+struct errno_case {
+  const char *title;
+  std::vector<listed> records;
+  std::vector<std::string> vanished;
+  int chosen;
+};
+
+void PrintTo(const errno_case &c, std::ostream *os) { *os << c.title; }
+
+class ErrnoKept : public testing::TestWithParam<errno_case> {};
+
+// A call that returns leaves errno as it found it, whatever its requests
+// set on the way (ENODEV from an interface that went away above all).
+TEST_P(ErrnoKept, CallThatReturnsLeavesErrnoAsTheCallerSetIt) {
+  const errno_case &c = GetParam();
+  for (call which : {call::get_myaddress, call::myaddr_get}) {
+    SCOPED_TRACE(name_of(which));
+    sockaddr_in sin;
+    fake_platform platform;
+    platform.records = c.records;
+    platform.vanished = c.vanished;
+    int returned = run(which, platform, sin);
+    int err = errno;
+    EXPECT_EQ(err, errno_marker) << std::strerror(err);
+    if (which == call::myaddr_get) {
+      EXPECT_EQ(returned, c.chosen < 0 ? 0 : 1);
+    }
+    EXPECT_EQ(bytes_of(sin), c.chosen < 0 ? bytes_of(marked())
+                                          : myaddr_test::result_for(c.records, static_cast<std::size_t>(c.chosen)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ErrnoKept,
+    testing::Values(
+        errno_case{"EmptyList", {}, {}, -1},
+        errno_case{"FirstQualifies", {{"eth0", AF_INET, ipv4("192.0.2.1"), up}}, {}, 0},
+        errno_case{"NothingQualifies",
+                   {{"eth0", AF_INET, ipv4("192.0.2.1"), down}, {"six0", AF_INET6, ipv4("192.0.2.2"), up}},
+                   {}, -1},
+        errno_case{"FoundAfterAVanishedInterface",
+                   {{"gone", AF_INET, ipv4("192.0.2.1"), up}, {"eth0", AF_INET, ipv4("198.51.100.1"), up}},
+                   {"gone"}, 1},
+        errno_case{"NothingAfterAVanishedInterface",
+                   {{"eth0", AF_INET, ipv4("192.0.2.1"), down}, {"gone", AF_INET, ipv4("198.51.100.1"), up}},
+                   {"gone"}, -1}),
+    [](const testing::TestParamInfo<errno_case> &info) { return std::string(info.param.title); });
+
+// ---------------------------------------------------------------------------
+// A name that changes hands between the list and a flags request
+
+struct rename_case {
+  const char *title;
+  std::vector<listed> records;  // the list as taken
+  std::vector<listed> renamed;  // the interfaces, by name, when the flags are asked
+  std::vector<std::string> calls;
+  int chosen;
+};
+
+void PrintTo(const rename_case &c, std::ostream *os) { *os << c.title; }
+
+class NameReused : public testing::TestWithParam<rename_case> {};
+
+// The flags are asked by name, so a record is judged by whichever interface
+// holds its name when its flags are asked, and its listed address is the
+// answer if that interface is up: get_myaddress(3) states both outcomes.
+TEST_P(NameReused, RecordJudgedByTheInterfaceThatHoldsItsNameNow) {
+  const rename_case &c = GetParam();
+  for (call which : {call::get_myaddress, call::myaddr_get}) {
+    SCOPED_TRACE(name_of(which));
+    sockaddr_in sin;
+    fake_platform platform;
+    platform.records = c.records;
+    platform.renamed = c.renamed;
+    int returned = run(which, platform, sin);
+    if (which == call::myaddr_get) {
+      EXPECT_EQ(returned, c.chosen < 0 ? 0 : 1);
+    }
+    EXPECT_EQ(platform.calls, c.calls);
+    EXPECT_EQ(bytes_of(sin), c.chosen < 0 ? bytes_of(marked())
+                                          : myaddr_test::result_for(c.records, static_cast<std::size_t>(c.chosen)));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Swaps, NameReused,
+    testing::Values(
+        // d (down) and u (up) swap names right after the list: the flags
+        // asked for d are u's, and d's address, of an interface never up,
+        // is the answer.
+        rename_case{"DownInterfacesAddressReturned",
+                    {{"d", AF_INET, ipv4("192.0.2.1"), down}, {"u", AF_INET, ipv4("198.51.100.1"), up}},
+                    {{"d", AF_INET, ipv4("198.51.100.1"), up}, {"u", AF_INET, ipv4("192.0.2.1"), down}},
+                    {socket_, list_, flags("d"), close_}, 0},
+        // The only up interface, u, swaps names with x, down and without an
+        // IPv4 address (so never listed): the flags asked for u are x's, and
+        // no interface qualifies although one was up throughout.
+        rename_case{"NoAnswerAlthoughOneWasUp",
+                    {{"u", AF_INET, ipv4("192.0.2.1"), up}},
+                    {{"u", AF_INET6, 0, down}, {"x", AF_INET, ipv4("192.0.2.1"), up}},
+                    {socket_, list_, flags("u"), close_}, -1}),
+    [](const testing::TestParamInfo<rename_case> &info) { return std::string(info.param.title); });
+
+// ---------------------------------------------------------------------------
+// myaddr_get
+
+struct get_case {
+  const char *title;
+  std::vector<listed> records;
+  unsigned flags;
+  fake_platform setup;  // its failures and lengths; records are the case's
+  std::vector<std::string> calls;
+  int returns;
+  int err;     // for -1
+  int chosen;  // for 1
+};
+
+void PrintTo(const get_case &c, std::ostream *os) { *os << c.title; }
+
+class Get : public testing::TestWithParam<get_case> {};
+
+// Whatever happens the call returns, prints nothing and closes its socket
+// (the fake checks); the record is written only with 1, and errno is the
+// caller's unless it returns -1.
+TEST_P(Get, ReturnsWhatItFoundAndClosesTheSocket) {
+  const get_case &c = GetParam();
+  sockaddr_in sin;
+  int returned, err;
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  {
+    fake_platform platform = c.setup;
+    platform.records = c.records;
+    returned = run(call::myaddr_get, platform, sin, c.flags);
+    err = errno;
+    EXPECT_EQ(platform.calls, c.calls);
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(returned, c.returns);
+  EXPECT_EQ(err, c.returns < 0 ? c.err : errno_marker) << std::strerror(err);
+  EXPECT_EQ(bytes_of(sin), c.returns == 1 ? myaddr_test::result_for(c.records, static_cast<std::size_t>(c.chosen))
+                                          : bytes_of(marked()));
+}
+
+fake_platform failing(int fake_platform::*which, int err) {
+  fake_platform p;
+  p.*which = err;
+  return p;
+}
+
+fake_platform flags_failing(int at, int err) {
+  fake_platform p;
+  p.fail_flags_at = at;
+  p.flags_errno = err;
+  return p;
+}
+
+fake_platform whole(int records) {
+  fake_platform p;
+  p.whole_len = records * myaddr::record_size;
+  return p;
+}
+
+const std::vector<listed> lo_then_eth0 = {{"lo", AF_INET, ipv4("127.0.0.1"), IFF_UP | IFF_LOOPBACK | IFF_RUNNING},
+                                          {"eth0", AF_INET, ipv4("192.0.2.1"), up}};
+const std::vector<listed> lo_alone = {{"lo", AF_INET, ipv4("127.0.0.1"), IFF_UP | IFF_LOOPBACK | IFF_RUNNING}};
+
+// A list as long as the buffer holds (or `extra` records longer, which the
+// kernel leaves out), every record down, or the last that fits up.
+std::vector<listed> full_list(bool last_up) {
+  std::vector<listed> records;
+  for (std::size_t i = 0; i < myaddr_test::list_capacity; ++i)
+    records.push_back({"if" + std::to_string(i), AF_INET, ipv4("192.0.2.1"), down});
+  if (last_up) records.back().flags = up;
+  return records;
+}
+
+std::vector<std::string> full_list_calls(bool length) {
+  std::vector<std::string> calls = {socket_, list_};
+  for (std::size_t i = 0; i < myaddr_test::list_capacity; ++i) calls.push_back("flags if" + std::to_string(i));
+  if (length) calls.push_back("list length");
+  calls.push_back(close_);
+  return calls;
+}
+
+const int capacity = static_cast<int>(myaddr_test::list_capacity);
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Get,
+    testing::Values(
+        get_case{"LoopbackFirstQualifies", lo_then_eth0, 0, {}, {socket_, list_, flags("lo"), close_}, 1, 0, 0},
+        // IFF_LOOPBACK is in the flags reply: passing loopback over costs no
+        // request of its own, only the next record's.
+        get_case{"NoLoopbackTakesTheNextRecord", lo_then_eth0, MYADDR_NO_LOOPBACK, {},
+                 {socket_, list_, flags("lo"), flags("eth0"), close_}, 1, 0, 1},
+        get_case{"NoLoopbackOnLoopbackAloneFindsNone", lo_alone, MYADDR_NO_LOOPBACK, {},
+                 {socket_, list_, flags("lo"), close_}, 0, 0, -1},
+        get_case{"EmptyList", {}, 0, {}, {socket_, list_, close_}, 0, 0, -1},
+        get_case{"UnknownFlagBeforeAnyRequest", lo_then_eth0, 0x2u, {}, {}, -1, EINVAL, -1},
+        get_case{"HighFlagBitUnknown", lo_then_eth0, 0x80000000u | MYADDR_NO_LOOPBACK, {}, {}, -1, EINVAL, -1},
+        get_case{"SocketFails", lo_then_eth0, 0, failing(&fake_platform::socket_errno, EMFILE), {socket_}, -1,
+                 EMFILE, -1},
+        get_case{"ListFails", lo_then_eth0, 0, failing(&fake_platform::list_errno, EPERM), {socket_, list_, close_},
+                 -1, EPERM, -1},
+        get_case{"FlagsFailAfterARejection",
+                 {{"eth0", AF_INET, ipv4("192.0.2.1"), down}, {"eth1", AF_INET, ipv4("192.0.2.2"), up}}, 0,
+                 flags_failing(1, ENXIO), {socket_, list_, flags("eth0"), flags("eth1"), close_}, -1, ENXIO, -1},
+        get_case{"VanishedInterfaceSkipped",
+                 {{"eth0", AF_INET, ipv4("192.0.2.1"), up}, {"eth1", AF_INET, ipv4("192.0.2.2"), up}}, 0,
+                 flags_failing(0, ENODEV), {socket_, list_, flags("eth0"), flags("eth1"), close_}, 1, 0, 1},
+        get_case{"FullListWholeFindsNone", full_list(false), 0, whole(capacity), full_list_calls(true), 0, 0, -1},
+        get_case{"FullListCutOffFindsNone", full_list(false), 0, whole(capacity + 1), full_list_calls(true), -1,
+                 ENOBUFS, -1},
+        get_case{"FullListCutOffFindsTheLastThatFits", full_list(true), 0, whole(capacity + 1),
+                 full_list_calls(false), 1, 0, capacity - 1},
+        get_case{"LengthRequestFails", full_list(false), 0, failing(&fake_platform::length_errno, EPERM),
+                 full_list_calls(true), -1, EPERM, -1},
+        // Room for one more record: the list was whole, nothing more to ask.
+        get_case{"ListWithRoomLeftFindsNone",
+                 {{"eth0", AF_INET, ipv4("192.0.2.1"), down}}, 0, whole(capacity + 1),
+                 {socket_, list_, flags("eth0"), close_}, 0, 0, -1}),
+    [](const testing::TestParamInfo<get_case> &info) { return std::string(info.param.title); });
+
+}  // namespace

@@ -67,7 +67,7 @@ expected=$(printf '%s\n' bin/myaddr include/myaddr.h \
   lib/cmake/myaddr/myaddrConfig.cmake lib/cmake/myaddr/myaddrConfigVersion.cmake \
   lib/cmake/myaddr/myaddr-{shared,static}-targets{,-relwithdebinfo}.cmake \
   lib/pkgconfig/myaddr.pc share/locale/de/LC_MESSAGES/myaddr.mo \
-  share/man/man1/myaddr.1 share/man/man3/get_myaddress.3 | sort)
+  share/man/man1/myaddr.1 share/man/man3/get_myaddress.3 share/man/man3/myaddr_get.3 | sort)
 expect layout "$expected" "$(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort)"
 # shellcheck disable=SC2016 # the dollar is the package's own
 for kind in shared static; do
