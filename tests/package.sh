@@ -12,7 +12,8 @@
 #   package.sh reproducible SOURCE_DIR WORK_DIR  builds again under another name and
 #                                                compares the .deb files bit for bit
 # The check step's German message runs in the tests' UTF-8 locale,
-# MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.
+# MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.  MYADDR_TEST_VERSION is
+# the project's version, which debian/changelog must name.
 set -euo pipefail
 step=$1 src=$2 work=$3
 # shellcheck source=tests/need.sh
@@ -63,6 +64,9 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 upstream=${version%-*}
+project=${MYADDR_TEST_VERSION:?the project version (MYADDR_TEST_VERSION)}
+[ "$upstream" = "$project" ] ||
+  fail "debian/changelog names version $upstream, the project (CMakeLists.txt) $project"
 deb() { echo "$work/a/$1_${version}_$arch.deb"; }
 
 case $step in
@@ -102,7 +106,7 @@ check)
   lib=./usr/lib/$multiarch
   doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/copyright" \
             "./usr/share/lintian/overrides/$1"; }
-  expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.1.0.0" \
+  expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.$upstream" \
       ./usr/share/locale/de/LC_MESSAGES/myaddr.mo; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
       "$lib/libmyaddr.a" "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
@@ -159,7 +163,7 @@ EOF
   # The static library: the call, and nothing but the objects of the code.
   expect "libmyaddr.a defines" get_myaddress \
     "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }')"
-  so=$root/usr/lib/$multiarch/libmyaddr.so.1.0.0
+  so=$root/usr/lib/$multiarch/libmyaddr.so.$upstream
   cmd=$root/usr/bin/myaddr
   # glibc before 2.34 keeps the thread functions apart.
   needed=libc.so.6
@@ -243,7 +247,7 @@ EOF
   inns() { unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"; }
   for u in "$user" "$work/cxx/consumer"; do
     expect "$u" "127.0.0.1:111
-library: /usr/lib/$multiarch/libmyaddr.so.1.0.0" "$(inns "$u")"
+library: /usr/lib/$multiarch/libmyaddr.so.$upstream" "$(inns "$u")"
   done
   # The static library, taken by a dynamically linked program beside the
   # shared one, and by a fully static program.
