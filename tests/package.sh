@@ -4,7 +4,7 @@
 # builds them (dpkg-buildpackage -us -uc -b), in three steps:
 #   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-src,
 #                                                and the source package beside them
-#   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic on both, the
+#   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic -E on both, the
 #                                                packages' files, control data and
 #                                                binaries; with MYADDR_SYSTEM_INSTALL_TEST=1
 #                                                (root; CI sets it) installs all three,
@@ -92,9 +92,10 @@ check)
   need lintian lintian
   need hardening-check devscripts
   need pkg-config pkg-config
-  # Any E:, W:, I: or P: tag fails; overridden tags show as O: with the
-  # reason given in debian/*lintian-overrides.
-  lintian --pedantic -I --show-overrides "$work/a/myaddr_${version}_$arch.changes" \
+  # Any E:, W:, I: or P: tag fails, experimental ones (X:) included;
+  # overridden tags show as O: with the reason given in
+  # debian/*lintian-overrides.
+  lintian --pedantic -I -E --show-overrides "$work/a/myaddr_${version}_$arch.changes" \
     "$work/a/myaddr_$version.dsc" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.txt" ||
     true
   cat "$work/lintian.txt"
@@ -104,8 +105,8 @@ check)
   # Each package's files, exactly.
   files() { dpkg-deb -c "$1" | awk '$6 !~ /\/$/ { print $6 }' | sort; }
   lib=./usr/lib/$multiarch
-  doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/copyright" \
-            "./usr/share/lintian/overrides/$1"; }
+  doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/changelog.gz" \
+            "./usr/share/doc/$1/copyright" "./usr/share/lintian/overrides/$1"; }
   expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.$upstream" \
       ./usr/share/locale/de/LC_MESSAGES/myaddr.mo; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
@@ -115,6 +116,12 @@ check)
       sort)" "$(files "$(deb libmyaddr-dev)")"
   expect "myaddr files" "$( { printf '%s\n' ./usr/bin/myaddr ./usr/share/man/man1/myaddr.1.gz; doc myaddr; } |
       sort)" "$(files "$(deb myaddr)")"
+
+  # Each package's upstream changelog is the upstream NEWS.
+  for p in libmyaddr1 libmyaddr-dev myaddr; do
+    dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xOf - "./usr/share/doc/$p/changelog.gz" | gzip -dc |
+      cmp -s - "$src/NEWS" || fail "$p: usr/share/doc/$p/changelog.gz is not the upstream NEWS"
+  done
 
   # Control fields: package, field, the value as an extended regular expression.
   while read -r p field value; do
