@@ -26,6 +26,9 @@ expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
 # The tracked files, as they are now: whatever a build leaves in the source
 # tree (an in-source build's cache, for one) stays out.
+# The copy's files are all as new as the copy, as in a fresh checkout:
+# dpkg clamps to SOURCE_DATE_EPOCH only the times later than it, so a file
+# of the tree older than the changelog's entry would keep its own.
 copy_source() {
   local to=$1
   rm -rf "$to"
@@ -37,6 +40,7 @@ copy_source() {
   else
     tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$to"
   fi
+  find "$to" -exec touch -h {} +
 }
 
 # The packager's environment, not the test run's: SOURCE_DATE_EPOCH comes
@@ -106,9 +110,9 @@ check)
   files() { dpkg-deb -c "$1" | awk '$6 !~ /\/$/ { print $6 }' | sort; }
   lib=./usr/lib/$multiarch
   doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/changelog.gz" \
-            "./usr/share/doc/$1/copyright" "./usr/share/lintian/overrides/$1"; }
+            "./usr/share/doc/$1/copyright"; }
   expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.$upstream" \
-      ./usr/share/locale/de/LC_MESSAGES/myaddr.mo; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
+      ./usr/share/locale/de/LC_MESSAGES/myaddr.mo ./usr/share/lintian/overrides/libmyaddr1; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
       "$lib/libmyaddr.a" "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
       "$lib"/cmake/myaddr/myaddr{Config,ConfigVersion}.cmake \
