@@ -25,7 +25,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
 # The tracked files, as they are now: whatever a build leaves in the source
-# tree (an in-source build's cache, for one) stays out.
+# tree (an in-source build's cache, for one) stays out.  Without git, every
+# build tree in the source tree stays out, whatever its name: this copy's
+# own work directory may lie in one.
 # The copy's files are all as new as the copy, as in a fresh checkout:
 # dpkg clamps to SOURCE_DATE_EPOCH only the times later than it, so a file
 # of the tree older than the changelog's entry would keep its own.
@@ -38,7 +40,8 @@ copy_source() {
        while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
        tar --null -T - -cf -) | tar -xf - -C "$to"
   else
-    tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$to"
+    tar -C "$src" --exclude='./build*' --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . |
+      tar -xf - -C "$to"
   fi
   find "$to" -exec touch -h {} +
 }
