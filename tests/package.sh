@@ -99,15 +99,21 @@ check)
   need lintian lintian
   need hardening-check devscripts
   need pkg-config pkg-config
-  # Any E:, W:, I: or P: tag fails, experimental ones (X:) included;
-  # overridden tags show as O: with the reason given in
-  # debian/*lintian-overrides.
-  lintian --pedantic -I -E --show-overrides "$work/a/myaddr_${version}_$arch.changes" \
-    "$work/a/myaddr_$version.dsc" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.txt" ||
-    true
+  # Any E:, W:, I: or P: tag fails, experimental ones (X:) included.  Shown
+  # with the overrides, overridden tags are O: with the reason given in
+  # debian/*lintian-overrides, except that Debian 11's lintian marks an
+  # overridden experimental tag X: too; so the verdict is a second run's,
+  # which leaves out what is overridden.
+  lint() {
+    lintian --pedantic -I -E "$@" "$work/a/myaddr_${version}_$arch.changes" "$work/a/myaddr_$version.dsc" 2>&1 |
+      grep -v '^running with root privileges' || true
+  }
+  lint --show-overrides >"$work/lintian.txt"
   cat "$work/lintian.txt"
-  ! grep -E '^[EWIPX]: ' "$work/lintian.txt" >/dev/null || fail "lintian reports the tags above"
   grep -q '^O: ' "$work/lintian.txt" || fail "lintian printed no override: did it run?"
+  lint >"$work/lintian-verdict.txt"
+  ! grep -E '^[EWIPX]: ' "$work/lintian-verdict.txt" ||
+    fail "lintian reports the tags just above, not overridden"
 
   # Each package's files, exactly.
   files() { dpkg-deb -c "$1" | awk '$6 !~ /\/$/ { print $6 }' | sort; }
