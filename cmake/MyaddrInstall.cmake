@@ -1,9 +1,9 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The myaddr developers
 # The install rules: the libraries built (one kind, or both side by side),
-# the command, the header, the CMake package and myaddr.pc.  Included by the
-# top level when MYADDR_INSTALL is on; myaddr_libraries lists TARGET KIND
-# pairs.
+# the command (when built), the header, the CMake package and myaddr.pc.
+# Included by the top level when MYADDR_INSTALL is on; myaddr_libraries
+# lists TARGET KIND pairs.
 
 set(cmakedir ${CMAKE_INSTALL_LIBDIR}/cmake/myaddr)
 # One export file per kind, so that the two kinds may also come from two
@@ -16,7 +16,9 @@ while(targets)
     ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
   install(EXPORT myaddr-${kind}-targets NAMESPACE myaddr:: DESTINATION ${cmakedir})
 endwhile()
-install(TARGETS myaddr_cmd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(MYADDR_BUILD_COMMAND)
+  install(TARGETS myaddr_cmd RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/include/myaddr.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/myaddrConfig.cmake.in myaddrConfig.cmake
   INSTALL_DESTINATION ${cmakedir})

@@ -15,11 +15,13 @@
 # DENY_LIST_EXEC runs a program with the list refused; MULTIARCH names the
 # second level of the multiarch install's libdir (lib/MULTIARCH).  The CMake
 # arguments (compilers, flags) go to the nested builds; MYADDR_TEST_CC in
-# the environment is the C compiler command for the library user.
+# the environment is the C compiler command for the library user, and
+# MYADDR_TEST_VERSION the project's version (the library file's suffix).
 set -euo pipefail
 src=$1 generator=$2 deny=$3 multiarch=$4
 shift 4
 read -ra cc <<<"${MYADDR_TEST_CC:-cc}"
+version=${MYADDR_TEST_VERSION:?the project version (MYADDR_TEST_VERSION)}
 tests=$src/tests
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -75,7 +77,7 @@ elsewhere=$work/elsewhere
 plant "$elsewhere"
 mkdir -p "$elsewhere/bin" "$elsewhere/lib"
 ln -s "$tree/bin/myaddr" "$elsewhere/bin/myaddr"
-ln -s "$tree/lib/libmyaddr.so.1.0.0" "$elsewhere/lib/libmyaddr.so.1"
+ln -s "$tree/lib/libmyaddr.so.$version" "$elsewhere/lib/libmyaddr.so.1"
 
 # A copy of the command with a planted catalogue beside it: set-user-ID
 # (to daemon, run by root: secure execution; root's alone), and not.

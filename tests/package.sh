@@ -5,7 +5,7 @@
 # builds them (dpkg-buildpackage -us -uc -b), in three steps:
 #   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-src,
 #                                                and the source package beside them
-#   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic on both, the
+#   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic -E on both, the
 #                                                packages' files, control data and
 #                                                binaries; with MYADDR_SYSTEM_INSTALL_TEST=1
 #                                                (root; CI sets it) installs all three,
@@ -13,7 +13,8 @@
 #   package.sh reproducible SOURCE_DIR WORK_DIR  builds again under another name and
 #                                                compares the .deb files bit for bit
 # The check step's German message runs in the tests' UTF-8 locale,
-# MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.
+# MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.  MYADDR_TEST_VERSION is
+# the project's version, which debian/changelog must name.
 set -euo pipefail
 step=$1 src=$2 work=$3
 # shellcheck source=tests/need.sh
@@ -25,7 +26,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
 # The tracked files, as they are now: whatever a build leaves in the source
-# tree (an in-source build's cache, for one) stays out.
+# tree (an in-source build's cache, for one) stays out.  Without git, every
+# build tree in the source tree stays out, whatever its name: this copy's
+# own work directory may lie in one.
+# The copy's files are all as new as the copy, as in a fresh checkout:
+# dpkg clamps to SOURCE_DATE_EPOCH only the times later than it, so a file
+# of the tree older than the changelog's entry would keep its own.
 copy_source() {
   local to=$1
   rm -rf "$to"
@@ -35,8 +41,10 @@ copy_source() {
        while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
        tar --null -T - -cf -) | tar -xf - -C "$to"
   else
-    tar -C "$src" --exclude='./build*' --exclude=./.git -cf - . | tar -xf - -C "$to"
+    tar -C "$src" --exclude='./build*' --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . |
+      tar -xf - -C "$to"
   fi
+  find "$to" -exec touch -h {} +
 }
 
 # The packager's environment, not the test run's: SOURCE_DATE_EPOCH comes
@@ -64,6 +72,9 @@ multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
 upstream=${version%-*}
+project=${MYADDR_TEST_VERSION:?the project version (MYADDR_TEST_VERSION)}
+[ "$upstream" = "$project" ] ||
+  fail "debian/changelog names version $upstream, the project (CMakeLists.txt) $project"
 deb() { echo "$work/a/$1_${version}_$arch.deb"; }
 
 case $step in
@@ -89,22 +100,29 @@ check)
   need lintian lintian
   need hardening-check devscripts
   need pkg-config pkg-config
-  # Any E:, W:, I: or P: tag fails; overridden tags show as O: with the
-  # reason given in debian/*lintian-overrides.
-  lintian --pedantic -I --show-overrides "$work/a/myaddr_${version}_$arch.changes" \
-    "$work/a/myaddr_$version.dsc" 2>&1 | grep -v '^running with root privileges' >"$work/lintian.txt" ||
-    true
+  # Any E:, W:, I: or P: tag fails, experimental ones (X:) included.  Shown
+  # with the overrides, overridden tags are O: with the reason given in
+  # debian/*lintian-overrides, except that Debian 11's lintian marks an
+  # overridden experimental tag X: too; so the verdict is a second run's,
+  # which leaves out what is overridden.
+  lint() {
+    lintian --pedantic -I -E "$@" "$work/a/myaddr_${version}_$arch.changes" "$work/a/myaddr_$version.dsc" 2>&1 |
+      grep -v '^running with root privileges' || true
+  }
+  lint --show-overrides >"$work/lintian.txt"
   cat "$work/lintian.txt"
-  ! grep -E '^[EWIPX]: ' "$work/lintian.txt" >/dev/null || fail "lintian reports the tags above"
   grep -q '^O: ' "$work/lintian.txt" || fail "lintian printed no override: did it run?"
+  lint >"$work/lintian-verdict.txt"
+  ! grep -E '^[EWIPX]: ' "$work/lintian-verdict.txt" ||
+    fail "lintian reports the tags just above, not overridden"
 
   # Each package's files, exactly.
   files() { dpkg-deb -c "$1" | awk '$6 !~ /\/$/ { print $6 }' | sort; }
   lib=./usr/lib/$multiarch
-  doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/copyright" \
-            "./usr/share/lintian/overrides/$1"; }
-  expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.1.0.0" \
-      ./usr/share/locale/de/LC_MESSAGES/myaddr.mo; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
+  doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/changelog.gz" \
+            "./usr/share/doc/$1/copyright"; }
+  expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.$upstream" \
+      ./usr/share/locale/de/LC_MESSAGES/myaddr.mo ./usr/share/lintian/overrides/libmyaddr1; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
       "$lib/libmyaddr.a" "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
       ./usr/share/man/man3/myaddr_get.3.gz \
@@ -113,6 +131,12 @@ check)
       sort)" "$(files "$(deb libmyaddr-dev)")"
   expect "myaddr files" "$( { printf '%s\n' ./usr/bin/myaddr ./usr/share/man/man1/myaddr.1.gz; doc myaddr; } |
       sort)" "$(files "$(deb myaddr)")"
+
+  # Each package's upstream changelog is the upstream NEWS.
+  for p in libmyaddr1 libmyaddr-dev myaddr; do
+    dpkg-deb --fsys-tarfile "$(deb "$p")" | tar -xOf - "./usr/share/doc/$p/changelog.gz" | gzip -dc |
+      cmp -s - "$src/NEWS" || fail "$p: usr/share/doc/$p/changelog.gz is not the upstream NEWS"
+  done
 
   # Control fields: package, field, the value as an extended regular expression.
   while read -r p field value; do
@@ -163,7 +187,7 @@ EOF
   expect "libmyaddr.a defines" "get_myaddress
 myaddr_get" \
     "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }' | sort)"
-  so=$root/usr/lib/$multiarch/libmyaddr.so.1.0.0
+  so=$root/usr/lib/$multiarch/libmyaddr.so.$upstream
   cmd=$root/usr/bin/myaddr
   # glibc before 2.34 keeps the thread functions apart.
   needed=libc.so.6
@@ -249,7 +273,7 @@ MYADDR_1.1 myaddr_get" \
   inns() { unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"; }
   for u in "$user" "$work/cxx/consumer"; do
     expect "$u" "127.0.0.1:111
-library: /usr/lib/$multiarch/libmyaddr.so.1.0.0" "$(inns "$u")"
+library: /usr/lib/$multiarch/libmyaddr.so.$upstream" "$(inns "$u")"
   done
   # The static library, taken by a dynamically linked program beside the
   # shared one, and by a fully static program.

@@ -5,14 +5,19 @@
 # by add_subdirectory and by FetchContent: configured twice, the parent's
 # own libraries keep their kind (static: the parent sets no
 # BUILD_SHARED_LIBS), myaddr's follows the parent's, nothing of myaddr's
-# lands in the parent's cache, and the parent's install holds only its own
-# files.  Then a parent that asks for them (BUILD_SHARED_LIBS=ON,
-# MYADDR_INSTALL=ON) gets shared libraries and myaddr's files installed.
+# lands in the parent's cache, the parent builds the library alone (no
+# myaddr command), and the parent's install holds only its own files.  Then
+# a parent that asks for them (BUILD_SHARED_LIBS=ON, MYADDR_INSTALL=ON) gets
+# shared libraries and myaddr's files installed: with the command and
+# myaddr(1) where it also asks for MYADDR_BUILD_COMMAND=ON (through
+# add_subdirectory), the library's alone where it does not (FetchContent).
 # The user linked with myaddr::myaddr runs in a network namespace.
 #   parent.sh SOURCE_DIR WORK_DIR GENERATOR [CMAKE_ARG...]
+# MYADDR_TEST_VERSION in the environment is the project's version.
 set -euo pipefail
 src=$1 work=$2 generator=$3
 shift 3
+so=libmyaddr.so.${MYADDR_TEST_VERSION:?the project version (MYADDR_TEST_VERSION)}
 # shellcheck source=tests/need.sh
 . "$src/tests/need.sh"
 need readelf binutils
@@ -36,30 +41,41 @@ for way in subdirectory fetch; do
       "$(grep '^BUILD_SHARED_LIBS:' "$build/CMakeCache.txt" || true)"
     expect "$way, $round configure: the parent's build type" "CMAKE_BUILD_TYPE:STRING=" \
       "$(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
-    expect "$way, $round configure: tests and benchmarks in the parent's cache" "" \
-      "$(grep -E '^MYADDR_BUILD_(TESTS|BENCHMARKS):' "$build/CMakeCache.txt" || true)"
+    expect "$way, $round configure: tests, benchmarks and command in the parent's cache" "" \
+      "$(grep -E '^MYADDR_BUILD_(TESTS|BENCHMARKS|COMMAND):' "$build/CMakeCache.txt" || true)"
   done
   cmake --build "$build" >/dev/null
+  expect "$way: the myaddr command in the parent's build" "" "$(find "$build" -name myaddr -type f)"
   cmake --install "$build" >/dev/null
   expect "$way: the parent's install" "$(printf '%s\n' bin/user lib/libafter.a lib/libbefore.a)" \
     "$(installed "$work/$way-install")"
   expect "$way: libmyaddr NEEDED by the static user" "" "$(needed "$build/user")"
   users+=("$build/user" none)
 
-  # Asked for: the parent's BUILD_SHARED_LIBS, and myaddr's install rules.
+  # Asked for: the parent's BUILD_SHARED_LIBS, and myaddr's install rules;
+  # through add_subdirectory, the command too.
   asked=$work/$way-asked
+  command=()
+  [ "$way" = subdirectory ] && command=(-DMYADDR_BUILD_COMMAND=ON)
   cmake -S "$src/tests/downstream/parent" -B "$asked" -G "$generator" -DMYADDR_WAY="$way" \
     -DMYADDR_SOURCE_DIR="$src" -DCMAKE_INSTALL_PREFIX="$asked-install" \
-    -DBUILD_SHARED_LIBS=ON -DMYADDR_INSTALL=ON "$@" >/dev/null
+    -DBUILD_SHARED_LIBS=ON -DMYADDR_INSTALL=ON "${command[@]}" "$@" >/dev/null
   expect "$way, asked: kinds" "$(kinds SHARED_LIBRARY SHARED_LIBRARY SHARED_LIBRARY)" "$(cat "$asked/kinds.txt")"
   cmake --build "$asked" >/dev/null
   cmake --install "$asked" >/dev/null
-  for f in bin/user bin/myaddr lib/libbefore.so lib/libafter.so lib/libmyaddr.so.1 include/myaddr.h \
-           lib/pkgconfig/myaddr.pc lib/cmake/myaddr/myaddrConfig.cmake; do
+  for f in bin/user lib/libbefore.so lib/libafter.so lib/libmyaddr.so.1 include/myaddr.h \
+           lib/pkgconfig/myaddr.pc lib/cmake/myaddr/myaddrConfig.cmake share/man/man3/get_myaddress.3; do
     [ -e "$asked-install/$f" ] || fail "$way, asked: $f is not installed"
   done
+  for f in bin/myaddr share/man/man1/myaddr.1; do
+    if [ ${#command[@]} = 0 ]; then
+      [ ! -e "$asked-install/$f" ] || fail "$way, asked without the command: $f is installed"
+    else
+      [ -e "$asked-install/$f" ] || fail "$way, asked with the command: $f is not installed"
+    fi
+  done
   expect "$way, asked: libmyaddr NEEDED by the user" libmyaddr.so.1 "$(needed "$asked/user")"
-  users+=("$asked/user" "$(find "$asked" -name libmyaddr.so.1.0.0)")
+  users+=("$asked/user" "$(find "$asked" -name "$so")")
 done
 
 need_netns

@@ -10,7 +10,9 @@
 # in a network namespace with only loopback up and says which library it
 # runs on; a static user needs no libmyaddr.so.1.  The one build is also
 # installed with --prefix OTHER and into DESTDIR stages, for pkg-config
-# users of each.  Then it removes the build tree, moves the prefix, and
+# users of each, and a build without the command (MYADDR_BUILD_COMMAND=OFF)
+# installs the same less the command and myaddr(1), for a pkg-config user
+# of its own.  Then it removes the build tree, moves the prefix, and
 # checks that the moved tree still serves pkg-config and prints the German
 # message from its own catalogue.
 #   run.sh SOURCE_DIR WORK_DIR both|two GENERATOR DENY_LIST_EXEC [CMAKE_ARG...]
@@ -21,7 +23,8 @@
 # (default: cc), MYADDR_TEST_RUN the emulator that runs the target's
 # programs (default: none), and MYADDR_TEST_TARGET a program of the calling
 # build, whose ELF class, byte order and machine everything built here must
-# share; MYADDR_TEST_LOCALE and MYADDR_TEST_LOCPATH, the tests' UTF-8 locale.
+# share; MYADDR_TEST_LOCALE and MYADDR_TEST_LOCPATH, the tests' UTF-8 locale;
+# MYADDR_TEST_VERSION, the project's version (the library file's suffix).
 set -euo pipefail
 src=$1 work=$2 mode=$3 generator=$4 deny_list=$5
 shift 5
@@ -33,6 +36,7 @@ need readelf binutils
 read -ra target_cc <<<"${MYADDR_TEST_CC:-cc}"
 read -ra run <<<"${MYADDR_TEST_RUN:-}"
 prefix=$work/prefix
+so=libmyaddr.so.${MYADDR_TEST_VERSION:?the project version (MYADDR_TEST_VERSION)}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
@@ -63,7 +67,7 @@ two)
 esac
 
 expected=$(printf '%s\n' bin/myaddr include/myaddr.h \
-  lib/libmyaddr.so lib/libmyaddr.so.1 lib/libmyaddr.so.1.0.0 lib/libmyaddr.a \
+  lib/libmyaddr.so lib/libmyaddr.so.1 "lib/$so" lib/libmyaddr.a \
   lib/cmake/myaddr/myaddrConfig.cmake lib/cmake/myaddr/myaddrConfigVersion.cmake \
   lib/cmake/myaddr/myaddr-{shared,static}-targets{,-relwithdebinfo}.cmake \
   lib/pkgconfig/myaddr.pc share/locale/de/LC_MESSAGES/myaddr.mo \
@@ -142,7 +146,7 @@ runs_on() { expect "$1" "127.0.0.1:111
 library: $2" "$(inns "$1")"; }
 for ((i = 0; i < ${#users[@]}; i += 2)); do
   library=none
-  [ "${users[i + 1]}" = shared ] && library=$prefix/lib/libmyaddr.so.1.0.0
+  [ "${users[i + 1]}" = shared ] && library=$prefix/lib/$so
   runs_on "${users[i]}" "$library"
 done
 expect "installed myaddr" 127.0.0.1:111 "$(inns "$prefix/bin/myaddr")"
@@ -154,16 +158,27 @@ expect "installed myaddr" 127.0.0.1:111 "$(inns "$prefix/bin/myaddr")"
 if [ "$mode" = both ]; then
   cmake --install "$work/build" --prefix "$work/other" >/dev/null
   pc_user "$work/other/lib/pkgconfig" "$work/other-user"
-  runs_on "$work/other-user" "$work/other/lib/libmyaddr.so.1.0.0"
+  runs_on "$work/other-user" "$work/other/lib/$so"
   DESTDIR=$work/stage cmake --install "$work/build" --prefix /opt/myaddr >/dev/null
   staged=$work/stage/opt/myaddr
   pc_user "$staged/lib/pkgconfig" "$work/staged-user"
-  runs_on "$work/staged-user" "$staged/lib/libmyaddr.so.1.0.0"
+  runs_on "$work/staged-user" "$staged/lib/$so"
   DESTDIR=$work/usr-stage cmake --install "$work/build" --prefix /usr >/dev/null
   usr_pc=$work/usr-stage/usr/lib/pkgconfig
   expect "prefix of myaddr.pc installed into /usr" prefix=/usr "$(grep '^prefix=' "$usr_pc/myaddr.pc")"
   expect "pkg-config of myaddr.pc installed into /usr" -lmyaddr \
     "$(PKG_CONFIG_PATH=$usr_pc pkg-config --cflags --libs myaddr | xargs)"
+
+  # The library alone: no command, no myaddr(1), the rest as above.
+  library=$work/library
+  build "$work/build-library" -DBUILD_SHARED_LIBS=ON -DMYADDR_BOTH_KINDS=ON -DMYADDR_BUILD_COMMAND=OFF "$@"
+  expect "the myaddr command in a build without it" "" "$(find "$work/build-library" -name myaddr -type f)"
+  cmake --install "$work/build-library" --prefix "$library" >/dev/null
+  expect "layout without the command" "$(grep -vx -e bin/myaddr -e share/man/man1/myaddr.1 <<<"$expected")" \
+    "$(cd "$library" && find . -type f -o -type l | sed 's|^\./||' | sort)"
+  pc_user "$library/lib/pkgconfig" "$work/library-user"
+  runs_on "$work/library-user" "$library/lib/$so"
+  rm -rf "$work/build-library"
 fi
 
 # German, with the interface list refused: the message must come from the
