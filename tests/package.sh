@@ -373,7 +373,7 @@ autopkgtest)
     fail "autopkgtest exited with $status (whole log: $work/autopkgtest.log)"
   fi
   # Its summary: a line for each test.
-  summary=$(grep -E '^[a-z-]+ +(PASS|FAIL|SKIP|flaky)' "$work/autopkgtest.log" || true)
+  summary=$(awk '/@@@@ summary$/ { on = 1; next } on && /^[a-z0-9.+-]+ +[A-Z]+/' "$work/autopkgtest.log")
   printf '%s\n' "$summary"
   expect "autopkgtest's summary" "$(sed -n 's/^Tests: *//p' "$src/debian/tests/control" | sed 's/$/ PASS/')" \
     "$(printf '%s\n' "$summary" | awk '{ print $1, $2 }')"
