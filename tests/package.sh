@@ -334,13 +334,14 @@ autopkgtest)
   mkdir -p "$input"
   (cd "$work/a" && cp ./*.deb "myaddr_$version.dsc" "$orig" "myaddr_$version.debian.tar.xz" "$input/")
   packages=(libmyaddr1 libmyaddr-dev myaddr)
-  # autopkgtest on the files in DIR; -B: the binary packages given, never a
-  # build of the source.
-  #   run DIR
-  run() {
-    local f args=()
-    for f in "$input"/*.deb; do args+=("$1/${f##*/}"); done
-    echo autopkgtest -B "${args[@]}" "$1/myaddr_$version.dsc" -- null
+  # autopkgtest's command line (cmd) for the files in DIR; -B: the binary
+  # packages given, never a build of the source.
+  #   autopkgtest_in DIR
+  autopkgtest_in() {
+    local f
+    cmd=(autopkgtest -B)
+    for f in "$input"/*.deb; do cmd+=("$1/${f##*/}"); done
+    cmd+=("$1/myaddr_$version.dsc" -- null)
   }
   if [ -n "${MYADDR_DEBIAN_ROOT:-}" ]; then
     # A throwaway root of tools/debian-root: the tests install into it.
@@ -351,8 +352,8 @@ autopkgtest)
     purge() { dpkg -P "${packages[@]}" >/dev/null 2>&1 || true; }
     trap purge EXIT
     status=0
-    # shellcheck disable=SC2046 # run's words: paths without blanks
-    $(run "$input") >"$work/autopkgtest.log" 2>&1 || status=$?
+    autopkgtest_in "$input"
+    "${cmd[@]}" >"$work/autopkgtest.log" 2>&1 || status=$?
   else
     # A fresh root of this release, holding autopkgtest and the tests'
     # dependencies (debian/tests/control's, less the packages built here).
@@ -364,8 +365,8 @@ autopkgtest)
     depends=$(sed -n 's/^Depends://p' "$src/debian/tests/control" | tr ',' '\n' | tr -d ' ' | grep . |
       grep -vx '@' | grep -vxF "$ours" | sort -u | paste -sd' ')
     status=0
-    # shellcheck disable=SC2046
-    "$src/tools/debian-root" -c "$input" -p "autopkgtest dpkg-dev $depends" "$release" -- $(run /srv/input) \
+    autopkgtest_in /srv/input
+    "$src/tools/debian-root" -c "$input" -p "autopkgtest dpkg-dev $depends" "$release" -- "${cmd[@]}" \
       >"$work/autopkgtest.log" 2>&1 || status=$?
   fi
   if [ "$status" != 0 ]; then
