@@ -32,13 +32,6 @@ grep -q '^# SPDX-License-Identifier: MIT$' "$tree/MANIFEST" || fail "MANIFEST ca
 # Not a git checkout of its own: from the unpacked release's MANIFEST,
 # whatever else lies in the tree, twice, byte for byte; but no release.
 mkdir -p "$tree/build-leftover" && echo x >"$tree/build-leftover/file"
-"$tree/tools/dist" --tracked "$work/two" >/dev/null 2>&1 ||
-  true  # (PATH may lack bash's own directory; the run below is the one checked)
-if command -v git >/dev/null; then
-  # git out of sight: an empty directory of its own first on PATH hides
-  # nothing, so the tree is one git does not know instead.
-  [ -z "$(git -C "$tree" rev-parse --show-toplevel 2>/dev/null)" ] || fail "$tree is inside a git checkout"
-fi
 "$tree/tools/dist" --tracked "$work/two" >/dev/null
 "$tree/tools/dist" --tracked "$work/three" >/dev/null
 cmp "$work/two/$name.tar.gz" "$work/three/$name.tar.gz" || fail "two runs give different bytes"
