@@ -14,11 +14,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 rm -rf "$work"
 mkdir -p "$work"
-version=$(sed -n 's/^project(myaddr VERSION \([0-9][0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-name=myaddr-$version
 
-# The tarball of the tracked files, unpacked: the unpacked release.
-"$src/tools/dist" --tracked "$work/one" >/dev/null
+# The tarball of the tracked files, unpacked: the unpacked release.  Its
+# name says the version.
+tarball=$("$src/tools/dist" --tracked "$work/one" | head -n1)
+name=$(basename "$tarball" .tar.gz)
+version=${name#myaddr-}
+[ "$tarball" = "$work/one/$name.tar.gz" ] || fail "tools/dist made '$tarball'"
 (cd "$work/one" && sha256sum -c --quiet "$name.tar.gz.sha256") || fail "the sum does not match"
 tar -xzf "$work/one/$name.tar.gz" -C "$work"
 tree=$work/$name

@@ -349,7 +349,10 @@ autopkgtest)
     need autopkgtest autopkgtest
     known() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^.[^n]'; }
     for p in "${packages[@]}"; do known "$p" && fail "$p is already known to dpkg; not touching it"; done
-    purge() { dpkg -P "${packages[@]}" >/dev/null 2>&1 || true; }
+    # Whatever autopkgtest installed of them (-dbgsym too) goes again.
+    built=()
+    for f in "$input"/*.deb; do f=${f##*/}; built+=("${f%%_*}"); done
+    purge() { dpkg -P "${built[@]}" >/dev/null 2>&1 || true; }
     trap purge EXIT
     status=0
     autopkgtest_in "$input"
