@@ -17,7 +17,8 @@ mkdir -p "$work"
 
 # The tarball of the tracked files, unpacked: the unpacked release.  Its
 # name says the version.
-tarball=$("$src/tools/dist" --tracked "$work/one" | head -n1)
+said=$("$src/tools/dist" --tracked "$work/one")
+tarball=${said%%$'\n'*}
 name=$(basename "$tarball" .tar.gz)
 version=${name#myaddr-}
 [ "$tarball" = "$work/one/$name.tar.gz" ] || fail "tools/dist made '$tarball'"
