@@ -62,7 +62,7 @@ refused man/myaddr.1.in '/^\.TH /s/"myaddr [^"]*"/"myaddr 9.9.9"/' man/myaddr.1.
 
 # A release: from a git checkout alone, refused while a tracked file is
 # changed, and then the commit's bytes.
-if ! command -v git >/dev/null; then
+if ! git --version >/dev/null 2>&1; then
   echo "dist: the release's own checks skipped: git is not installed"
   exit 0
 fi
