@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The myaddr developers
-# The Debian packages, built from a copy of the source tree as a packager
-# builds them (dpkg-buildpackage -us -uc -b), in three steps:
-#   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-src,
-#                                                and the source package beside them
-#   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic -E on both, the
-#                                                packages' files, control data and
-#                                                binaries; with MYADDR_SYSTEM_INSTALL_TEST=1
+# The Debian packages, built as a packager builds them: the upstream tarball
+# (tools/dist --tracked: the tracked files as they are now) renamed
+# myaddr_VERSION.orig.tar.gz and unpacked, then dpkg-buildpackage -us -uc,
+# which makes the source package (.dsc, .debian.tar.xz) and the binary
+# packages.  In four steps:
+#   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-VERSION
+#   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic on the .dsc, .changes
+#                                                and .debs, the packages' files, control
+#                                                data and binaries; with MYADDR_SYSTEM_INSTALL_TEST=1
 #                                                (root; CI sets it) installs all three,
 #                                                builds and runs users, removes and purges
-#   package.sh reproducible SOURCE_DIR WORK_DIR  builds again under another name and
-#                                                compares the .deb files bit for bit
+#   package.sh reproducible SOURCE_DIR WORK_DIR  builds again from the same tarball under
+#                                                another name and compares the source and
+#                                                binary packages bit for bit
+#   package.sh autopkgtest SOURCE_DIR WORK_DIR   runs debian/tests (autopkgtest, the null
+#                                                virt server) on the packages built: here
+#                                                when this system is a throwaway root of
+#                                                tools/debian-root, else in a new one of
+#                                                this release (root)
 # The check step's German message runs in the tests' UTF-8 locale,
 # MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.  MYADDR_TEST_VERSION is
 # the project's version, which debian/changelog must name.
@@ -19,33 +27,9 @@ set -euo pipefail
 step=$1 src=$2 work=$3
 # shellcheck source=tests/need.sh
 . "$src/tests/need.sh"
-a=$work/a/myaddr-src   # the build that is checked and installed
-b=$work/bb/other-name  # the same source under a path of another length
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
-
-# The tracked files, as they are now: whatever a build leaves in the source
-# tree (an in-source build's cache, for one) stays out.  Without git, every
-# build tree in the source tree stays out, whatever its name: this copy's
-# own work directory may lie in one.
-# The copy's files are all as new as the copy, as in a fresh checkout:
-# dpkg clamps to SOURCE_DATE_EPOCH only the times later than it, so a file
-# of the tree older than the changelog's entry would keep its own.
-copy_source() {
-  local to=$1
-  rm -rf "$to"
-  mkdir -p "$to"
-  if command -v git >/dev/null && git -C "$src" rev-parse --git-dir >/dev/null 2>&1; then
-    (cd "$src" && git ls-files -z --cached |
-       while IFS= read -r -d '' f; do [ -e "$f" ] || [ -L "$f" ] && printf '%s\0' "$f"; done |
-       tar --null -T - -cf -) | tar -xf - -C "$to"
-  else
-    tar -C "$src" --exclude='./build*' --exclude=./.git --exclude-tag-all=CMakeCache.txt -cf - . |
-      tar -xf - -C "$to"
-  fi
-  find "$to" -exec touch -h {} +
-}
 
 # The packager's environment, not the test run's: SOURCE_DATE_EPOCH comes
 # from debian/changelog, and the tests inside the package build skip what
@@ -55,7 +39,7 @@ buildpackage() {
   shift
   (cd "$dir" && env -u SOURCE_DATE_EPOCH -u MYADDR_REQUIRE_NETNS -u MYADDR_SYSTEM_INSTALL_TEST \
      -u DEB_BUILD_PROFILES -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS DEB_BUILD_OPTIONS= "$@" \
-     dpkg-buildpackage -us -uc -b -J) >"$dir.log" 2>&1 ||
+     dpkg-buildpackage -us -uc -J) >"$dir.log" 2>&1 ||
     { tail -n 80 "$dir.log"; fail "dpkg-buildpackage in $dir failed (whole log: $dir.log)"; }
 }
 
@@ -75,7 +59,19 @@ upstream=${version%-*}
 project=${MYADDR_TEST_VERSION:?the project version (MYADDR_TEST_VERSION)}
 [ "$upstream" = "$project" ] ||
   fail "debian/changelog names version $upstream, the project (CMakeLists.txt) $project"
+orig=myaddr_$upstream.orig.tar.gz
+a=$work/a/myaddr-$upstream  # the build that is checked and installed
+b=$work/bb/other-name       # the same source under a path of another length
 deb() { echo "$work/a/$1_${version}_$arch.deb"; }
+
+# The upstream tarball, unpacked into DIR (its parent holds the tarball,
+# as dpkg-source wants it).
+#   unpack DIR
+unpack() {
+  local dir=$1 parent=${1%/*}
+  tar -xzf "$parent/$orig" -C "$parent"
+  [ "$parent/myaddr-$upstream" = "$dir" ] || mv "$parent/myaddr-$upstream" "$dir"
+}
 
 case $step in
 build)
@@ -86,14 +82,19 @@ build)
     echo "the build dependencies ($unmet) are not installed: apt-get build-dep ./" >"$skipped"
     skip "$(cat "$skipped")"
   fi
-  copy_source "$a"
-  # The source package, for lintian: the upstream tarball is the tree less debian/.
-  tar -C "$a" --exclude=./debian --transform "s,^\\.,myaddr-$upstream," \
-    -cJf "$work/a/myaddr_$upstream.orig.tar.xz" .
-  (cd "$work/a" && dpkg-source -b myaddr-src >/dev/null) || fail "dpkg-source -b failed"
+  # The release's tarball holds debian/ as well: the source package's
+  # debian.tar.xz carries the same.
+  mkdir -p "$work/a"
+  "$src/tools/dist" --tracked "$work/a" >/dev/null || fail "tools/dist failed"
+  mv "$work/a/myaddr-$upstream.tar.gz" "$work/a/$orig"
+  rm "$work/a/myaddr-$upstream.tar.gz.sha256"
+  unpack "$a"
   buildpackage "$a"
+  for f in "myaddr_$version.dsc" "myaddr_$version.debian.tar.xz" "myaddr_${version}_$arch.changes"; do
+    [ -f "$work/a/$f" ] || fail "no $f was made"
+  done
   for p in libmyaddr1 libmyaddr-dev myaddr; do [ -f "$(deb $p)" ] || fail "no package $p was made"; done
-  echo "built: $(cd "$work/a" && echo *.deb)"
+  echo "built: $(cd "$work/a" && echo *.dsc *.debian.tar.xz *.deb)"
   ;;
 
 check)
@@ -323,17 +324,21 @@ library: none" "$(inns "$u")"
 
 reproducible)
   [ -f "$(deb libmyaddr1)" ] || fail "the first build is missing: run the build step first"
-  copy_source "$b"
+  rm -rf "$work/bb"
+  mkdir -p "$work/bb"
+  cp "$work/a/$orig" "$work/bb/"
+  unpack "$b"
   # Other file times than the first copy's: SOURCE_DATE_EPOCH must decide.
   find "$b" -exec touch -h -d @"$(($(date +%s) + 1000))" {} +
   buildpackage "$b" DEB_BUILD_OPTIONS=nocheck
-  names() { (cd "$1" && printf '%s\n' *.deb); }
+  names() { (cd "$1" && printf '%s\n' *.dsc *.debian.tar.xz *.deb); }
   expect "packages made" "$(names "$work/a")" "$(names "$work/bb")"
   different=0
   for f in $(names "$work/a"); do
     cmp -s "$work/a/$f" "$work/bb/$f" && continue
     different=1
     echo "DIFFERS: $f"
+    case $f in *.deb) ;; *) continue ;; esac
     diff <(dpkg-deb -c "$work/a/$f") <(dpkg-deb -c "$work/bb/$f") || true
     diff <(dpkg-deb -I "$work/a/$f") <(dpkg-deb -I "$work/bb/$f") || true
     rm -rf "$work/xa" "$work/xb"
@@ -341,7 +346,66 @@ reproducible)
     diff -rq --no-dereference "$work/xa" "$work/xb" || true
   done
   [ "$different" = 0 ] || fail "two builds of the same source give different packages"
-  echo "reproducible: $(names "$work/a" | wc -l) packages bit-identical from $a and $b"
+  echo "reproducible: the source package and $(names "$work/a" | grep -c '\.deb$') packages bit-identical from $a and $b"
+  ;;
+
+autopkgtest)
+  [ -f "$(deb libmyaddr1)" ] || fail "the first build is missing: run the build step first"
+  # The packages and the source package they were built from, which holds
+  # debian/tests; nothing of the build tree.
+  input=$work/autopkgtest
+  rm -rf "$input"
+  mkdir -p "$input"
+  (cd "$work/a" && cp ./*.deb "myaddr_$version.dsc" "$orig" "myaddr_$version.debian.tar.xz" "$input/")
+  packages=(libmyaddr1 libmyaddr-dev myaddr)
+  # autopkgtest's command line (cmd) for the files in DIR; -B: the binary
+  # packages given, never a build of the source.
+  #   autopkgtest_in DIR
+  autopkgtest_in() {
+    local f
+    cmd=(autopkgtest -B)
+    for f in "$input"/*.deb; do cmd+=("$1/${f##*/}"); done
+    cmd+=("$1/myaddr_$version.dsc" -- null)
+  }
+  if [ -n "${MYADDR_DEBIAN_ROOT:-}" ]; then
+    # A throwaway root of tools/debian-root: the tests install into it.
+    [ "$(id -u)" = 0 ] || skip "autopkgtest in this root needs root"
+    need autopkgtest autopkgtest
+    known() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -q '^.[^n]'; }
+    for p in "${packages[@]}"; do known "$p" && fail "$p is already known to dpkg; not touching it"; done
+    # Whatever autopkgtest installed of them (-dbgsym too) goes again.
+    built=()
+    for f in "$input"/*.deb; do f=${f##*/}; built+=("${f%%_*}"); done
+    purge() { dpkg -P "${built[@]}" >/dev/null 2>&1 || true; }
+    trap purge EXIT
+    status=0
+    autopkgtest_in "$input"
+    "${cmd[@]}" >"$work/autopkgtest.log" 2>&1 || status=$?
+  else
+    # A fresh root of this release, holding autopkgtest and the tests'
+    # dependencies (debian/tests/control's, less the packages built here).
+    [ "$(id -u)" = 0 ] || skip "autopkgtest runs in a fresh root, which needs root"
+    need mmdebstrap mmdebstrap
+    # shellcheck disable=SC1091 # the system's own
+    release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    ours=$(sed -n 's/^Package: *//p' "$src/debian/control")
+    depends=$(sed -n 's/^Depends://p' "$src/debian/tests/control" | tr ',' '\n' | tr -d ' ' | grep . |
+      grep -vx '@' | grep -vxF "$ours" | sort -u | paste -sd' ')
+    status=0
+    autopkgtest_in /srv/input
+    "$src/tools/debian-root" -c "$input" -p "autopkgtest dpkg-dev $depends" "$release" -- "${cmd[@]}" \
+      >"$work/autopkgtest.log" 2>&1 || status=$?
+  fi
+  if [ "$status" != 0 ]; then
+    tail -n 100 "$work/autopkgtest.log"
+    fail "autopkgtest exited with $status (whole log: $work/autopkgtest.log)"
+  fi
+  # Its summary: a line for each test.
+  summary=$(awk '/@@@@ summary$/ { on = 1; next } on && /^[a-z0-9.+-]+ +[A-Z]+/' "$work/autopkgtest.log")
+  printf '%s\n' "$summary"
+  expect "autopkgtest's summary" "$(sed -n 's/^Tests: *//p' "$src/debian/tests/control" | sed 's/$/ PASS/')" \
+    "$(printf '%s\n' "$summary" | awk '{ print $1, $2 }')"
+  echo "autopkgtest: passed"
   ;;
 
 *) fail "unknown step '$step'" ;;
