@@ -42,6 +42,14 @@ cmp "$work/two/$name.tar.gz" "$work/three/$name.tar.gz" || fail "two runs give d
 expect "the unpacked release's own tarball" "$(tar -tzf "$work/one/$name.tar.gz")" "$(tar -tzf "$work/two/$name.tar.gz")"
 ! tar -tzf "$work/two/$name.tar.gz" | grep -q leftover || fail "a file MANIFEST does not name went in"
 rm -rf "$tree/build-leftover"
+# An export with neither git nor MANIFEST: every file but its build trees.
+export=$work/export
+cp -a "$tree" "$export"
+rm "$export/MANIFEST"
+mkdir -p "$export/any-build/sub" && touch "$export/any-build/CMakeCache.txt" "$export/any-build/sub/object"
+"$export/tools/dist" --tracked "$work/four" >/dev/null
+expect "an export's tarball" "$(tar -tzf "$work/one/$name.tar.gz" | grep -v '/$' | LC_ALL=C sort)" \
+  "$(tar -tzf "$work/four/$name.tar.gz" | grep -v '/$' | LC_ALL=C sort)"
 if out=$("$tree/tools/dist" "$work/no-release" 2>&1); then fail "a release was made from an unpacked tarball"; fi
 case $out in *"from a git checkout"*) ;; *) fail "the refusal of an unpacked tarball: $out" ;; esac
 
