@@ -94,6 +94,6 @@ extern "C" [[gnu::visibility("default")]] int myaddr_get(sockaddr_in *addr, unsi
 myaddr::answer myaddr::command_lookup(sockaddr_in *addr, unsigned int flags) {
   cancellation_held held;
   system_platform platform;
-  return myaddr::scan(platform, addr, {(flags & MYADDR_NO_LOOPBACK) != 0, true});
+  return myaddr::scan(platform, addr, myaddr::options_for(flags));
 }
 #endif

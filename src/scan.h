@@ -149,6 +149,9 @@ answer scan(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
 // The flags myaddr_get knows.
 inline constexpr unsigned known_flags = MYADDR_NO_LOOPBACK;
 
+// The walk myaddr_get's flags ask for: one that tells a list cut off.
+inline constexpr walk_options options_for(unsigned flags) { return {(flags & MYADDR_NO_LOOPBACK) != 0, true}; }
+
 // myaddr_get: the walk, the socket closed on every path, and the outcome
 // returned: 1 found, 0 none in a whole list, -1 with errno (the failed
 // request's, EINVAL for an unknown flag, ENOBUFS for a list cut off).
@@ -159,7 +162,7 @@ int get(Platform &platform, sockaddr_in *addr, unsigned flags) {
     return -1;
   }
   const int callers_errno = errno;
-  walked w = walk(platform, addr, {(flags & MYADDR_NO_LOOPBACK) != 0, true});
+  walked w = walk(platform, addr, options_for(flags));
   if (w.fd >= 0) platform.close_socket(w.fd);
   if (w.failed != step::none) {
     errno = w.err;
