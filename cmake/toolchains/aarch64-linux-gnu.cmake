@@ -5,5 +5,7 @@
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(MYADDR_CROSS_TRIPLE aarch64-linux-gnu)
 set(MYADDR_TARGET_ARCH aarch64)
+set(MYADDR_TARGET_EMULATOR qemu-aarch64)
+set(MYADDR_TARGET_RUN full)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
 myaddr_link_with_lld()

@@ -6,6 +6,8 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(MYADDR_CROSS_TRIPLE arm-linux-gnueabi)
 set(MYADDR_TARGET_ARCH armel)
+set(MYADDR_TARGET_EMULATOR qemu-arm)
+set(MYADDR_TARGET_RUN short)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
 set(CMAKE_C_FLAGS_INIT -march=armv5te)
 set(CMAKE_CXX_FLAGS_INIT -march=armv5te)

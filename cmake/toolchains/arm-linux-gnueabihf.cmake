@@ -6,6 +6,8 @@
 set(CMAKE_SYSTEM_PROCESSOR arm)
 set(MYADDR_CROSS_TRIPLE arm-linux-gnueabihf)
 set(MYADDR_TARGET_ARCH armhf)
+set(MYADDR_TARGET_EMULATOR qemu-arm)
+set(MYADDR_TARGET_RUN full)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
 set(CMAKE_C_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mthumb")
 set(CMAKE_CXX_FLAGS_INIT "-march=armv7-a -mfpu=vfpv3-d16 -mthumb")

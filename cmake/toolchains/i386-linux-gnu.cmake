@@ -7,3 +7,9 @@
 set(MYADDR_TARGET_ARCH i386)
 set(CMAKE_C_FLAGS_INIT -m32)
 set(CMAKE_CXX_FLAGS_INIT -m32)
+set(MYADDR_TARGET_RUN full)
+# ThreadSanitizer has no 32-bit x86 runtime (neither g++'s nor clang's);
+# valgrind's 32-bit memcheck needs the i386 loader's symbols
+# (libc6-dbg:i386), and the cancellation guard it checks is the same code as
+# x86_64's; the packages are built for the host (amd64), in its own build.
+set(MYADDR_TARGET_LACKS thread-sanitizer valgrind packages)

@@ -5,9 +5,22 @@
 # /usr/<triple>), and qemu-user to run what is built.  There is no
 # binfmt_misc registration to rely on, so every target program runs through
 # CMAKE_CROSSCOMPILING_EMULATOR, which CTest and gtest_discover_tests use.
-# The including file sets CMAKE_SYSTEM_PROCESSOR, MYADDR_CROSS_TRIPLE and
-# MYADDR_TARGET_ARCH, the target's name in targets.txt and
-# tests/left-out.txt.
+#
+# A target's toolchain file declares what the target is, and then includes
+# this file:
+#   CMAKE_SYSTEM_PROCESSOR, MYADDR_CROSS_TRIPLE
+#   MYADDR_TARGET_ARCH      its name, as tools/check and tests/left-out.txt
+#                           know it
+#   MYADDR_TARGET_EMULATOR  the qemu-user program that runs its programs
+#   MYADDR_TARGET_RUN       full: the whole suite, and the sanitizer stages
+#                           the target does not lack; short: the fake
+#                           platform's and the kernel's tests alone, for a
+#                           target that adds no class of fault another does
+#                           not already catch (the same word size, byte
+#                           order and socket constants), to keep CI's time
+#                           in bounds
+#   MYADDR_TARGET_LACKS     what the target lacks besides what every target
+#                           here lacks (below): test labels and stages
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
@@ -21,14 +34,19 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The emulator is not always named after the processor (qemu-arm serves
-# armel and armhf, qemu-ppc64le ppc64el): targets.txt names it.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/targets.txt MYADDR_TARGET_ROW
-  REGEX "^${MYADDR_TARGET_ARCH}[ \t]")
-if(NOT MYADDR_TARGET_ROW MATCHES "^[^ \t]+[ \t]+[^ \t]+[ \t]+(qemu-[^ \t]+)")
-  message(FATAL_ERROR "cmake/toolchains/targets.txt names no emulator for ${MYADDR_TARGET_ARCH}")
-endif()
-find_program(MYADDR_QEMU_${MYADDR_TARGET_ARCH} ${CMAKE_MATCH_1} REQUIRED)
+# What qemu-user lacks, for every target it runs: seccomp (it refuses
+# PR_SET_SECCOMP with EINVAL), valgrind, and the runtimes of the sanitizers
+# and of libFuzzer, whose shadow memory does not map under it either.  The
+# host's own tools and packages are tested in the host's build.  And the
+# cross build needs a clang that searches Debian's cross C++ library
+# headers (tests/left-out.txt says which release lacks one).
+list(APPEND MYADDR_TARGET_LACKS seccomp valgrind fuzzer host-tools packages sanitizers thread-sanitizer)
+list(APPEND MYADDR_TARGET_NEEDS clang-cross)
+# CMake reads a toolchain file more than once.
+list(REMOVE_DUPLICATES MYADDR_TARGET_LACKS)
+list(REMOVE_DUPLICATES MYADDR_TARGET_NEEDS)
+
+find_program(MYADDR_QEMU_${MYADDR_TARGET_ARCH} ${MYADDR_TARGET_EMULATOR} REQUIRED)
 # -L is QEMU_LD_PREFIX: the target's dynamic loader and libraries.  In the
 # cache, where tools/check reads it to run the target's programs itself.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${MYADDR_QEMU_${MYADDR_TARGET_ARCH}} -L ${MYADDR_CROSS_ROOT}

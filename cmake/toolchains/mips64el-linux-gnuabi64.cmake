@@ -7,4 +7,6 @@
 set(CMAKE_SYSTEM_PROCESSOR mips64el)
 set(MYADDR_CROSS_TRIPLE mips64el-linux-gnuabi64)
 set(MYADDR_TARGET_ARCH mips64el)
+set(MYADDR_TARGET_EMULATOR qemu-mips64el)
+set(MYADDR_TARGET_RUN short)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

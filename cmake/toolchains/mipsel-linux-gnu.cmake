@@ -7,4 +7,6 @@
 set(CMAKE_SYSTEM_PROCESSOR mipsel)
 set(MYADDR_CROSS_TRIPLE mipsel-linux-gnu)
 set(MYADDR_TARGET_ARCH mipsel)
+set(MYADDR_TARGET_EMULATOR qemu-mipsel)
+set(MYADDR_TARGET_RUN full)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

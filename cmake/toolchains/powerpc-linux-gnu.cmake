@@ -8,6 +8,8 @@
 set(CMAKE_SYSTEM_PROCESSOR powerpc)
 set(MYADDR_CROSS_TRIPLE powerpc-linux-gnu)
 set(MYADDR_TARGET_ARCH powerpc)
+set(MYADDR_TARGET_EMULATOR qemu-ppc)
+set(MYADDR_TARGET_RUN full)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
 set(CMAKE_C_FLAGS_INIT -msecure-plt)
 set(CMAKE_CXX_FLAGS_INIT -msecure-plt)

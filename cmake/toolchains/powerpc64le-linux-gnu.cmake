@@ -6,5 +6,7 @@
 set(CMAKE_SYSTEM_PROCESSOR ppc64le)
 set(MYADDR_CROSS_TRIPLE powerpc64le-linux-gnu)
 set(MYADDR_TARGET_ARCH ppc64el)
+set(MYADDR_TARGET_EMULATOR qemu-ppc64le)
+set(MYADDR_TARGET_RUN short)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
 myaddr_link_with_lld()

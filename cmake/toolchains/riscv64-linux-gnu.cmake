@@ -6,4 +6,6 @@
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
 set(MYADDR_CROSS_TRIPLE riscv64-linux-gnu)
 set(MYADDR_TARGET_ARCH riscv64)
+set(MYADDR_TARGET_EMULATOR qemu-riscv64)
+set(MYADDR_TARGET_RUN short)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

@@ -6,4 +6,6 @@
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(MYADDR_CROSS_TRIPLE s390x-linux-gnu)
 set(MYADDR_TARGET_ARCH s390x)
+set(MYADDR_TARGET_EMULATOR qemu-s390x)
+set(MYADDR_TARGET_RUN full)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)

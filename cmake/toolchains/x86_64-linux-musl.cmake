@@ -9,6 +9,12 @@
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(MYADDR_TARGET_ARCH musl)
+# GoogleTest cannot be linked for musl: its builds are tested from outside
+# (tests/outside).
+set(MYADDR_TARGET_RUN outside)
+# What its programs are run by, and the one library they may need from it.
+set(MYADDR_TARGET_LOADER /lib/ld-musl-x86_64.so.1)
+set(MYADDR_TARGET_LIBC libc.so)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_C_COMPILER_TARGET x86_64-linux-musl)
@@ -31,7 +37,7 @@ if(NOT EXISTS ${MYADDR_MUSL_SYSROOT}/usr/lib)
     file(CREATE_LINK /usr/include/${kernel} ${MYADDR_MUSL_SYSROOT}/usr/include/${name} SYMBOLIC)
   endforeach()
   file(CREATE_LINK /usr/lib/x86_64-linux-musl ${MYADDR_MUSL_SYSROOT}/usr/lib SYMBOLIC)
-  file(CREATE_LINK /lib/ld-musl-x86_64.so.1 ${MYADDR_MUSL_SYSROOT}/lib/ld-musl-x86_64.so.1 SYMBOLIC)
+  file(CREATE_LINK ${MYADDR_TARGET_LOADER} ${MYADDR_MUSL_SYSROOT}${MYADDR_TARGET_LOADER} SYMBOLIC)
 endif()
 set(CMAKE_SYSROOT ${MYADDR_MUSL_SYSROOT})
 
