@@ -34,12 +34,12 @@ if ! "$readelf" -p .comment "$lib" 2>/dev/null | grep -q 'Linker: .*LLD'; then
   check "MYADDR_1.1's parent" MYADDR_1.0 \
     "$("$readelf" -V -W "$lib" | awk '/Name: MYADDR_1.1$/ { getline; if ($2 == "Parent") print $NF }')"
 fi
-# Where the C library keeps the stack protector's guard in its dynamic
-# loader rather than in thread-local storage (aarch64, for one), a library
-# built with the protector needs the loader too; nothing else may.
+# Where the target's C library keeps the stack protector's guard in its
+# dynamic loader rather than in thread-local storage, a library built with
+# the protector needs the loader too; nothing else may.
 needed=libc.so.6
 if dyn_syms | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; then
-  # ld-linux-aarch64.so.1, ld-linux.so.3 (armel), ld.so.1 (MIPS), ...
+  # The loader, by the name the target gives it: ld*.so.N.
   loader=$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld[^]/]*\.so\.[0-9]*\)\]/\1/p')
   needed="libc.so.6 and the dynamic loader"
   [ -n "$loader" ] && needed="libc.so.6

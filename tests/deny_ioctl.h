@@ -56,11 +56,10 @@ static inline int myaddr_install_filter(struct sock_filter *code, unsigned short
 /* From now on, ioctl(fd, request, ...) fails with err in this process and
  * in what it executes.  Returns 0, or -1 with errno set. */
 static inline int deny_ioctl(unsigned int request, unsigned int err) {
-#ifdef MYADDR_AUDIT_ARCH
   /* Calls made under another architecture's convention pass untouched. */
   struct sock_filter code[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MYADDR_AUDIT_ARCH, 0, 4),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, myaddr_audit_arch(), 0, 4),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_ioctl, 0, 2),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, MYADDR_ARG_LOW(1)),
@@ -69,22 +68,15 @@ static inline int deny_ioctl(unsigned int request, unsigned int err) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (err & SECCOMP_RET_DATA)),
   };
   return myaddr_install_filter(code, (unsigned short)(sizeof code / sizeof code[0]));
-#else
-  (void)request;
-  (void)err;
-  errno = ENOSYS;
-  return -1;
-#endif
 }
 
 /* From now on, socket(2) fails with err in this process and in what it
  * executes, however the C library asks for it.  Returns 0, or -1 with errno
  * set. */
 static inline int deny_socket(unsigned int err) {
-#ifdef MYADDR_AUDIT_ARCH
   struct sock_filter code[] = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MYADDR_AUDIT_ARCH, 0, 5),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, myaddr_audit_arch(), 0, 5),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr)),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MYADDR_NR_SOCKET, 4, 0),
       BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MYADDR_NR_SOCKETCALL, 0, 2),
@@ -95,11 +87,6 @@ static inline int deny_socket(unsigned int err) {
       BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (err & SECCOMP_RET_DATA)),
   };
   return myaddr_install_filter(code, (unsigned short)(sizeof code / sizeof code[0]));
-#else
-  (void)err;
-  errno = ENOSYS;
-  return -1;
-#endif
 }
 
 #endif

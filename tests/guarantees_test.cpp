@@ -40,7 +40,6 @@ using namespace myaddr_test;
 // ---------------------------------------------------------------------------
 // System calls
 
-#ifdef MYADDR_AUDIT_ARCH
 // From now on this thread may make only the calls of a lookup (socket,
 // ioctl with the two interface requests, close) and what a test needs to
 // report and end (write, exit); anything else kills the process.
@@ -48,7 +47,7 @@ bool allow_only_the_lookups_calls() {
   constexpr unsigned allow = SECCOMP_RET_ALLOW, kill = SECCOMP_RET_KILL_PROCESS;
   std::vector<sock_filter> code = {
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, MYADDR_AUDIT_ARCH, 1, 0),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, myaddr_audit_arch(), 1, 0),
       BPF_STMT(BPF_RET | BPF_K, kill),
       BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
   };
@@ -98,7 +97,6 @@ bool allow_only_the_lookups_calls() {
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &prog) == 0;
 }
-#endif
 
 struct world_case {
   const char *title;
@@ -112,9 +110,6 @@ void PrintTo(const world_case &c, std::ostream *os) { *os << c.title; }
 class Syscalls : public testing::TestWithParam<world_case> {};
 
 TEST_P(Syscalls, CallNeedsOnlySocketIoctlAndClose) {
-#ifndef MYADDR_AUDIT_ARCH
-  FAIL() << "tests/audit_arch.h knows no seccomp architecture for this build";
-#else
   const world_case &c = GetParam();
   for (bool newer : {false, true}) {
     SCOPED_TRACE(newer ? "myaddr_get" : "get_myaddress");
@@ -143,7 +138,6 @@ TEST_P(Syscalls, CallNeedsOnlySocketIoctlAndClose) {
     EXPECT_EQ(result.out, (c.chosen ? portmapper_of(c.chosen) : std::string(sizeof(sockaddr_in), '\xA5')) +
                               (newer ? (c.chosen ? "2" : c.cut_off ? "0" : "1") : "-"));
   }
-#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -153,6 +147,48 @@ INSTANTIATE_TEST_SUITE_P(
                     // myaddr_get asks the length of the whole list too.
                     world_case{"ListCutOff", last_qualifies(8192 / sizeof(ifreq) + 1), nullptr, true}),
     [](const testing::TestParamInfo<world_case> &info) { return std::string(info.param.title); });
+
+// The filters' architecture, made as <linux/audit.h> makes each of its own
+// of the ELF machine, class and data encoding.
+TEST(AuditArch, MadeAsTheKernelsHeaderMakesIt) {
+  struct row {
+    const char *name;
+    unsigned machine, elf_class, elf_data, audit_arch;
+  };
+#define MYADDR_ROW(machine, elf_class, elf_data, audit_arch) row{#audit_arch, machine, elf_class, elf_data, audit_arch}
+  const row rows[] = {
+      MYADDR_ROW(EM_X86_64, ELFCLASS64, ELFDATA2LSB, AUDIT_ARCH_X86_64),
+      MYADDR_ROW(EM_386, ELFCLASS32, ELFDATA2LSB, AUDIT_ARCH_I386),
+      MYADDR_ROW(EM_AARCH64, ELFCLASS64, ELFDATA2LSB, AUDIT_ARCH_AARCH64),
+      MYADDR_ROW(EM_S390, ELFCLASS64, ELFDATA2MSB, AUDIT_ARCH_S390X),
+      MYADDR_ROW(EM_ARM, ELFCLASS32, ELFDATA2LSB, AUDIT_ARCH_ARM),
+      MYADDR_ROW(EM_MIPS, ELFCLASS32, ELFDATA2LSB, AUDIT_ARCH_MIPSEL),
+      // n64's (tests/audit_arch.h on n32).
+      MYADDR_ROW(EM_MIPS, ELFCLASS64, ELFDATA2LSB, AUDIT_ARCH_MIPSEL64),
+      MYADDR_ROW(EM_PPC64, ELFCLASS64, ELFDATA2LSB, AUDIT_ARCH_PPC64LE),
+      MYADDR_ROW(EM_PPC, ELFCLASS32, ELFDATA2MSB, AUDIT_ARCH_PPC),
+      MYADDR_ROW(EM_RISCV, ELFCLASS64, ELFDATA2LSB, AUDIT_ARCH_RISCV64),
+      MYADDR_ROW(EM_SPARCV9, ELFCLASS64, ELFDATA2MSB, AUDIT_ARCH_SPARC64),
+  };
+#undef MYADDR_ROW
+  for (const row &r : rows)
+    EXPECT_EQ(myaddr_audit_arch_of(r.machine, r.elf_class, r.elf_data), r.audit_arch) << r.name;
+}
+
+// The running program's: that of a machine, for the word size of its
+// pointers and the byte order of its memory.
+TEST(AuditArch, OfTheRunningProgram) {
+  unsigned char ident[EI_NIDENT];
+  std::memcpy(ident, __ehdr_start.e_ident, sizeof ident);
+  ASSERT_EQ(std::memcmp(ident, ELFMAG, SELFMAG), 0) << "__ehdr_start is no ELF header";
+  const unsigned arch = myaddr_audit_arch();
+  EXPECT_NE(arch & ~static_cast<unsigned>(__AUDIT_ARCH_64BIT | __AUDIT_ARCH_LE), static_cast<unsigned>(EM_NONE));
+  EXPECT_EQ((arch & __AUDIT_ARCH_64BIT) != 0, sizeof(void *) == 8);
+  const unsigned one = 1;
+  unsigned char bytes[sizeof one];
+  std::memcpy(bytes, &one, sizeof one);
+  EXPECT_EQ((arch & __AUDIT_ARCH_LE) != 0, bytes[0] == 1);
+}
 
 // ---------------------------------------------------------------------------
 // fork

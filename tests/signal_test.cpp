@@ -21,7 +21,7 @@
 namespace {
 
 // Lock-free, so that the handler may use them.  Where the compiler cannot
-// tell (ARMv5, armel: lock-free through the kernel's helpers, in
+// tell (32-bit ARM before v6: lock-free through the kernel's helpers, in
 // libatomic), the test asks the running program.
 std::atomic<bool> in_allocator{false}, in_handler{false};
 #if ATOMIC_BOOL_LOCK_FREE == 2 && ATOMIC_INT_LOCK_FREE == 2
