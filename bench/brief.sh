@@ -6,7 +6,8 @@
 # fills the call's buffer; the benchmark checks each way's answer and what
 # each host's namespace holds, and fails if either is wrong.  Then the
 # whole-process comparison's host, checked as built, with the command's
-# answer there, and the instruction count (bench/instructions.sh).
+# answer there, the instruction count (bench/instructions.sh) and the count
+# of system calls and allocations (bench/calls.sh).
 #   brief.sh MYADDR_BENCH MYADDR_HOST MYADDR_STARTUP MYADDR_COUNT_CALLS MYADDR LOG
 # Exits 77 where it cannot make its network namespaces (an ordinary user),
 # unless MYADDR_REQUIRE_NETNS is set, which makes that a failure.
@@ -47,4 +48,7 @@ answer=$("$host" links 500 "$myaddr")
 status=0
 "$(dirname "$0")/instructions.sh" "$count_calls" || status=$?
 [ "$status" = 77 ] && skipped "counting instructions"
+[ "$status" = 0 ] || exit "$status"
+"$(dirname "$0")/calls.sh" "$count_calls" || status=$?
+[ "$status" = 77 ] && skipped "counting system calls and allocations"
 exit "$status"

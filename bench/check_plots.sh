@@ -19,7 +19,7 @@ need rsvg-convert librsvg2-bin
 results=$bench/results
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp "$results"/*.json "$results"/instructions-*.txt "$results"/startup.txt "$work"
+cp "$results"/*.json "$results"/instructions-*.txt "$results"/calls-*.txt "$results"/startup.txt "$work"
 "$bench/plot" "$work"
 
 status=0
