@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The myaddr developers
 # The shared object's ABI against the baseline (abi/): any change fails.
-#   check_abi.sh HEADERS_DIR BASELINE LIBRARY
+#   abi_baseline.sh HEADERS_DIR BASELINE LIBRARY
 set -u
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"

@@ -6,7 +6,7 @@
 # asks for get_myaddress@MYADDR_1.0 alone, the loader takes this build's
 # libmyaddr.so.1 for it, and in a network namespace with only loopback up
 # it prints 127.0.0.1:111.
-#   backward.sh USER LIBRARY [READELF]
+#   backward_compatible.sh USER LIBRARY [READELF]
 # USER is linked without a RUNPATH; LIBRARY is this build's shared library
 # file, with its libmyaddr.so.1 link beside it.  MYADDR_TEST_RUN, when set, is the emulator that
 # runs the target's programs.

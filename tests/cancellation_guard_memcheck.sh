@@ -7,7 +7,7 @@
 # whether the guard reads what nobody wrote.
 # memcheck runs a copy without debugging information, which Debian 12's
 # valgrind cannot read from clang 14 (DWARF 5); it needs none.
-#   command_memcheck.sh COMMAND [READELF [STRIP]]
+#   cancellation_guard_memcheck.sh COMMAND [READELF [STRIP]]
 set -u
 cmd=$1 readelf=${2:-readelf} strip=${3:-strip}
 command -v valgrind >/dev/null || { echo "skipped: valgrind is not installed"; exit 77; }

@@ -4,7 +4,7 @@
 # The shared object's ABI: two plain exported symbols, each under its version
 # node (myaddr_get's inherits get_myaddress's),
 # the C library as its only dependency, and its SONAME.
-#   check_exports.sh LIBRARY [READELF [APART...]]
+#   exports.sh LIBRARY [READELF [APART...]]
 # APART: where the C library keeps functions the library calls apart (glibc
 # before 2.34: libpthread.so.0), the library needs those too, and only then.
 set -u

@@ -8,7 +8,7 @@
 # compiler optimises, which OPTIMISING, a program built with the same flags,
 # says ("yes" or "no"): a "no" where it does, or a "yes" where it does not,
 # fails, as does any other "no".
-#   check_hardening.sh LIBRARY COMMAND OBJDUMP OPTIMISING
+#   hardening.sh LIBRARY COMMAND OBJDUMP OPTIMISING
 set -u
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"

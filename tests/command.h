@@ -1,0 +1,235 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
+// The command run in a child process, in a world (the host, a network
+// namespace, a request refused through seccomp), to an output and in a
+// language; and what getopt_long and the build's catalogue say, to hold its
+// complaints to.  For the command's test programs.
+#ifndef MYADDR_TESTS_COMMAND_H
+#define MYADDR_TESTS_COMMAND_H
+
+#include <fcntl.h>
+#include <getopt.h>
+#include <gtest/gtest.h>
+#include <libintl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "child.h"
+#include "deny_ioctl.h"
+#include "netns.h"
+#include "options.h"
+#include "world.h"
+
+namespace {
+
+using myaddr_test::outcome;
+using myaddr_test::run_child;
+
+// Cross builds run target programs through an emulator ("qemu-…", "-L", …,),
+// and so must this test; nothing is in front of the command otherwise.
+#ifndef MYADDR_TEST_EMULATOR
+#define MYADDR_TEST_EMULATOR
+#endif
+
+// The command under test: this build's, or another build's of the same
+// command named by MYADDR_TEST_COMMAND in the environment (the musl one).
+inline const char *command_under_test() {
+  const char *other = std::getenv("MYADDR_TEST_COMMAND");
+  return other && *other ? other : MYADDR_TEST_COMMAND;
+}
+
+// The description of err by the C library the command runs on, as it says
+// it in the C locale: this program's own, or, for another build's command,
+// what MYADDR_TEST_LIBC_SAYS (that build's tests/outside_caller) prints.
+inline std::string description(int err) {
+  const char *says = std::getenv("MYADDR_TEST_LIBC_SAYS");
+  if (!says || !*says) return std::strerror(err);
+  std::string line = run_child([=] {
+    std::string number = std::to_string(err);
+    const char *args[] = {says, "strerror", number.c_str(), nullptr};
+    char lc_all[] = "LC_ALL=C";
+    char *env[] = {lc_all, nullptr};
+    execve(says, const_cast<char *const *>(args), env);
+    _exit(126);
+  }).out;
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+// list_denied, socket_denied: the kernel refuses that request; flags_denied:
+// loopback up, and the kernel refuses its flags.
+// second_up: loopback, then 198.51.100.1 on a2, up; cut_off: loopback down
+// with more addresses than the list holds, then a2 up.
+enum class world { host, fresh_namespace, loopback_up, list_denied, socket_denied, flags_denied, second_up, cut_off };
+
+// The script of a world that ip(8) builds.
+inline std::string script_of(world w) {
+  std::string a2_up = "link add a2 type veth peer name b2\naddr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
+  if (w == world::second_up) return "link set lo up\n" + a2_up;
+  std::string script;
+  for (std::size_t i = 0; i <= 8192 / sizeof(ifreq); ++i)
+    script += "addr add " + myaddr_test::filler_address(i) + "/32 dev lo\n";
+  return script + a2_up;
+}
+
+// Where the command's standard output goes: the pipe that run_child reads;
+// /dev/full, where the flush fails; or a terminal that has hung up, where
+// the stream is line-buffered and the print's own write fails (EIO).
+enum class output { pipe, full, hung_up_terminal };
+
+inline bool redirect_stdout(output to) {
+  int fd = -1;
+  if (to == output::pipe) return true;
+  if (to == output::full) fd = open("/dev/full", O_WRONLY);
+  if (to == output::hung_up_terminal) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;
+    fd = open(ptsname(master), O_WRONLY | O_NOCTTY);
+    close(master);
+  }
+  return fd >= 0 && dup2(fd, STDOUT_FILENO) == STDOUT_FILENO && close(fd) == 0;
+}
+
+// With a language, the command runs in it (LANGUAGE, under the tests' UTF-8
+// locale: see MYADDR_TEST_LOCALE) instead of the C locale.
+inline outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
+                    const char *language = nullptr, const char *program = command_under_test()) {
+  return run_child([&] {
+    if (w == world::second_up || w == world::cut_off) myaddr_test::enter_world(script_of(w));
+    if (w == world::fresh_namespace || w == world::loopback_up || w == world::flags_denied) {
+      if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
+      if (w != world::fresh_namespace && set_link_up("lo") != 0) _exit(125);
+    }
+    if (w == world::list_denied && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(125);
+    if (w == world::flags_denied && deny_ioctl(SIOCGIFFLAGS, EPERM) != 0) _exit(125);
+    if (w == world::socket_denied && deny_socket(EPERM) != 0) _exit(125);
+    if (!redirect_stdout(to)) _exit(125);
+    args.insert(args.begin(), program);
+    const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
+    args.insert(args.begin(), emulator.begin(), emulator.end());
+    args.push_back(nullptr);
+    std::string lc_all = language ? "LC_ALL=" MYADDR_TEST_LOCALE : "LC_ALL=C";
+    std::string locpath = "LOCPATH=" MYADDR_TEST_LOCPATH;
+    std::string language_is = std::string("LANGUAGE=") + (language ? language : "");
+    char *env[] = {lc_all.data(), locpath.data(), language ? language_is.data() : nullptr, nullptr};
+    execve(args[0], const_cast<char *const *>(args.data()), env);
+    _exit(126);
+  });
+}
+
+using myaddr_cli::usage;
+
+// A language to run the command in: its LANGUAGE under the tests' UTF-8
+// locale, or nullptr for the C locale.
+using language = const char *;
+constexpr language english = nullptr;
+
+inline void enter_language(language lang) {
+  if (lang == english) {
+    std::setlocale(LC_ALL, "C");
+    return;
+  }
+  setenv("LC_ALL", MYADDR_TEST_LOCALE, 1);
+  setenv("LOCPATH", MYADDR_TEST_LOCPATH, 1);
+  setenv("LANGUAGE", lang, 1);
+  std::setlocale(LC_ALL, "");
+}
+
+// What a real getopt_long says about these arguments, in this language,
+// when its program is called "myaddr" and has the command's own options:
+// its complaint on standard error, or, where it has none, on standard
+// output the first argument it leaves over (the command's to refuse).
+inline outcome getopt_says(std::vector<const char *> args, language lang) {
+  return run_child([&] {
+    enter_language(lang);
+    args.insert(args.begin(), "myaddr");
+    args.push_back(nullptr);
+    int argc = static_cast<int>(args.size() - 1);
+    char *const *argv = const_cast<char *const *>(args.data());
+    optind = 0;  // a full restart, in case the test program has used getopt
+    opterr = 1;
+    int c;
+    while ((c = getopt_long(argc, argv, myaddr_cli::short_options.data(), myaddr_cli::options, nullptr)) != '?' &&
+           c != -1) {
+    }
+    if (c == -1 && optind < argc) std::fputs(argv[optind], stdout);
+  });
+}
+
+// The command's own text in the language, as its catalogue in this build
+// has it; with `argument`, the text is a format that takes it.
+inline std::string catalogue_says(const char *text, language lang, const char *argument = nullptr) {
+  return run_child([=] {
+    enter_language(lang);
+    bindtextdomain(MYADDR_TEXTDOMAIN, MYADDR_TEST_LOCALEDIR);
+    const char *said = dgettext(MYADDR_TEXTDOMAIN, text);
+    if (argument) std::printf(said, argument);
+    else std::fputs(said, stdout);
+  }).out;
+}
+
+// What the command should say, all in one language: getopt_long's
+// complaint, or that of the argument left over, then the usage line.
+inline std::string complaint(const outcome &getopt, language lang) {
+  std::string said = getopt.err;
+  if (said.empty()) said = catalogue_says("myaddr: unexpected argument '%s'\n", lang, getopt.out.c_str());
+  return said + catalogue_says(usage, lang);
+}
+
+struct bad_option_case {
+  const char *title;
+  std::vector<const char *> args;
+};
+
+inline void PrintTo(const bad_option_case &c, std::ostream *os) { *os << c.title; }
+
+// Every kind of argument the command refuses, each edge of the option
+// syntax among them.
+const bad_option_case bad_options[] = {
+    {"UnknownOption", {"--bogus"}},
+    {"UnknownOptionWithArgument", {"--bogus=1"}},
+    {"UnknownOptionAfterArgument", {"extra", "--bogus=1"}},
+    {"UnknownAfterOption", {"-u", "--uaddrx"}},
+    {"ThreeDashes", {"---"}},
+    {"ThreeDashesAndName", {"---uaddr"}},
+    {"EmptyNameWithArgument", {"--=x"}},
+    {"EmptyNameWithEmptyArgument", {"--="}},
+    {"EmptyNameWithOptionAsArgument", {"--=uaddr"}},
+    {"NonAsciiName", {"--\xc3\xbc"}},
+    {"InvalidShortOption", {"-x"}},
+    {"InvalidShortOptionAfterValid", {"-ux"}},
+    {"InvalidShortOptionBeforeValid", {"-xu"}},
+    {"ShortEquals", {"-="}},
+    {"ShortDash", {"-u-"}},
+    {"OptionWithArgument", {"--uaddr=3"}},
+    {"OptionWithEmptyArgument", {"--uaddr="}},
+    {"AbbreviationWithArgument", {"--vers=1"}},
+    {"ShortestAbbreviationWithArgument", {"--u=x"}},
+    {"HelpWithArgument", {"--help=x"}},
+    {"FirstOfTwoComplaints", {"--=", "-x"}},
+    {"UnexpectedArgument", {"extra"}},
+    {"UnexpectedDash", {"-"}},
+    {"UnexpectedAfterOptions", {"-u", "--uaddr", "extra", "more"}},
+    {"UnexpectedAfterEndOfOptions", {"--", "-u"}},
+    {"UnexpectedEndOfOptionsTwice", {"--", "--"}},
+};
+
+const auto bad_option_title = [](const testing::TestParamInfo<bad_option_case> &info) {
+  return std::string(info.param.title);
+};
+
+// The command as an installed one lies: beside the German catalogue.
+#ifndef MYADDR_TEST_COMMAND_TREE
+#define MYADDR_TEST_COMMAND_TREE MYADDR_TEST_COMMAND
+#endif
+
+}  // namespace
+
+#endif
