@@ -10,7 +10,7 @@
 
 #include "catalogue.h"
 #include "message_locale.h"
-#include "scan.h"
+#include "walk.h"
 
 #ifndef MYADDR_LOCALEDIR
 #define MYADDR_LOCALEDIR "/usr/share/locale"

@@ -47,7 +47,8 @@ inline const char *command_under_test() {
 
 // The description of err by the C library the command runs on, as it says
 // it in the C locale: this program's own, or, for another build's command,
-// what MYADDR_TEST_LIBC_SAYS (that build's tests/outside_caller) prints.
+// what MYADDR_TEST_LIBC_SAYS (that build's C caller, tests/c_caller.c)
+// prints.
 inline std::string description(int err) {
   const char *says = std::getenv("MYADDR_TEST_LIBC_SAYS");
   if (!says || !*says) return std::strerror(err);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "scan.h"
+#include "walk.h"
 
 namespace myaddr_test {
 

@@ -44,7 +44,7 @@ chmod 755 "$work"
 trap 'rm -rf "$work"' EXIT
 
 # install NAME LIBDIR: installs into $work/NAME-prefix, builds a library
-# user against it ($work/NAME-user, no rpath), removes the build tree and
+# user against it ($work/NAME-user: tests/c_caller.c, no rpath), removes the build tree and
 # moves the prefix to $work/NAME.
 install() {
   local name=$1 libdir=$2 prefix=$work/$1-prefix
@@ -53,7 +53,7 @@ install() {
     -DCMAKE_INSTALL_LIBDIR="$libdir" -DMYADDR_BUILD_TESTS=OFF -DMYADDR_BUILD_BENCHMARKS=OFF "$@" >/dev/null
   cmake --build "$work/$name-build" >/dev/null
   cmake --install "$work/$name-build" >/dev/null
-  "${cc[@]}" -std=c99 -Wall -Wextra -Werror -I"$prefix/include" "$tests/installed_user.c" \
+  "${cc[@]}" -std=c99 -Wall -Wextra -Werror -I"$prefix/include" "$tests/c_caller.c" \
     -o "$work/$name-user" -L"$prefix/$libdir" -lmyaddr -pthread
   rm -rf "$work/$name-build"
   mv "$prefix" "$work/$name"
@@ -142,14 +142,14 @@ check "the command through a link in a directory with a share/locale of its own"
   "$deny" "$elsewhere/bin/myaddr"
 check "the command through fexecve" german "$work" "$deny" --fexecve "$tree/bin/myaddr"
 check "a user, the library found by a relative LD_LIBRARY_PATH, then chdir" german "$tree" \
-  env LD_LIBRARY_PATH=lib "$deny" "$work/tree-user" --chdir /
+  env LD_LIBRARY_PATH=lib "$deny" "$work/tree-user" call --chdir /
 check "a user, the library reached through a link in another directory" german "$work" \
-  env LD_LIBRARY_PATH="$elsewhere/lib" "$deny" "$work/tree-user"
+  env LD_LIBRARY_PATH="$elsewhere/lib" "$deny" "$work/tree-user" call
 check "a user calling on a thread of PTHREAD_STACK_MIN bytes" german "$work" \
-  env LD_LIBRARY_PATH="$tree/lib" "$deny" "$work/tree-user" --smallest-stack
+  env LD_LIBRARY_PATH="$tree/lib" "$deny" "$work/tree-user" call --smallest-stack
 check "the command of a multiarch install (lib/$multiarch)" german "$work" "$deny" "$work/multiarch/bin/myaddr"
 check "a user of a multiarch install" german "$work" \
-  env LD_LIBRARY_PATH="$work/multiarch/lib/$multiarch" "$deny" "$work/multiarch-user"
+  env LD_LIBRARY_PATH="$work/multiarch/lib/$multiarch" "$deny" "$work/multiarch-user" call
 check "a copy of the command, not set-user-ID: the catalogue beside it" planted "$work" \
   "$deny" "$secure/bin/myaddr"
 # The configured directory of the first tree, now holding its catalogue.

@@ -4,8 +4,8 @@
 # A build checked from outside its processes, whichever C library it was
 # built against: the selection rule in private network namespaces, the
 # three failures, and cancellation held through a call, by the build's C
-# caller (tests/outside_caller.c) and its command.  The C library's own
-# descriptions come from the caller, which runs on it.
+# caller (tests/c_caller.c, built as outside_caller) and its command.  The
+# C library's own descriptions come from the caller, which runs on it.
 #   outside.sh CALLER COMMAND
 set -euo pipefail
 caller=$1 command=$2

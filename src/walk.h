@@ -10,8 +10,8 @@
 //   void close_socket(int fd);
 //   void prepare_message();               // before each failure message
 //   void bind_catalogue();                // before the one translated message
-#ifndef MYADDR_SCAN_H
-#define MYADDR_SCAN_H
+#ifndef MYADDR_WALK_H
+#define MYADDR_WALK_H
 
 #include <arpa/inet.h>
 #include <libintl.h>
