@@ -112,11 +112,12 @@ if(emulated)
     list(APPEND MYADDR_LACKS locale)
   endif()
 endif()
-# A sanitizer changes the process, and its builds are for the library's
-# own tests: what reads the built files, counts the whole process or builds
-# the project again is for the other builds.
+# Sanitizers change every frame and replace the allocator: their builds are
+# for the library's own tests, and what reads the built files, counts the
+# whole process, runs the host's tools or builds the project again is for
+# the plain builds.
 if(MYADDR_SANITIZE)
-  list(APPEND MYADDR_LACKS process files rebuild valgrind fuzzer)
+  list(APPEND MYADDR_LACKS process files host-tools rebuild valgrind fuzzer)
 endif()
 list(REMOVE_DUPLICATES MYADDR_LACKS)
 # For tools/check, which says what each build leaves out.
