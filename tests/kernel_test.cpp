@@ -152,6 +152,7 @@ TEST(KernelList, RecordPastTheListIsNeverSeen) {
 // stayed up.
 TEST(KernelRename, InterfaceRenamedDuringCallsIsSkipped) {
   constexpr int renames = 1500;
+  constexpr long enough_calls = 2000;
   outcome result = run_child([] {
     myaddr_test::enter_world(
         "link add dA type veth peer name pA\naddr add 192.0.2.1/24 dev dA\n"
@@ -159,10 +160,13 @@ TEST(KernelRename, InterfaceRenamedDuringCallsIsSkipped) {
     const std::string expected = portmapper_of("203.0.113.1");
     std::string script;
     for (int i = 0; i < renames; ++i) script += "link set dA name dB\nlink set dB name dA\n";
-    std::atomic<bool> done{false};
-    bool renamed = false;
+    // The renames go on until the calls have met them often enough: a
+    // slow machine (an emulator, a loaded host) makes fewer calls a batch.
+    std::atomic<bool> done{false}, enough{false};
+    bool renamed = true;
     std::thread renaming([&] {
-      renamed = myaddr_test::ip_batch(script);
+      do renamed = myaddr_test::ip_batch(script);
+      while (renamed && !enough);
       done = true;
     });
     long calls = 0, wrong = 0;
@@ -170,16 +174,16 @@ TEST(KernelRename, InterfaceRenamedDuringCallsIsSkipped) {
       sockaddr_in sin;
       std::memset(&sin, 0xA5, sizeof sin);
       get_myaddress(&sin);
-      ++calls;
+      if (++calls == enough_calls) enough = true;
       if (std::memcmp(&sin, expected.data(), sizeof sin) != 0) ++wrong;
     }
     renaming.join();
-    std::printf("renamed=%d thousands=%d wrong=%ld", renamed, calls >= 2000, wrong);
-    std::fprintf(stderr, "%ld calls during %d renames there and back\n", calls, renames);
+    std::printf("renamed=%d wrong=%ld", renamed, wrong);
+    std::fprintf(stderr, "%ld calls during renames there and back\n", calls);
   });
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "renamed=1 thousands=1 wrong=0") << result.err;
+  EXPECT_EQ(result.out, "renamed=1 wrong=0") << result.err;
 }
 
 }  // namespace
