@@ -19,9 +19,12 @@ read -ra run <<<"${MYADDR_TEST_RUN:-}"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
-# What the user needs of libmyaddr: the version node and the symbol.
+# What the user needs of libmyaddr: the version node and the symbol.  The
+# name follows the section index, UND; not always as the eighth field (64-bit
+# POWER adds a local-entry field before it).
 expect "libmyaddr symbols the user needs" get_myaddress@MYADDR_1.0 \
-  "$(LC_ALL=C "$readelf" --dyn-syms -W "$user" | awk '$7 == "UND" && $8 ~ /^get_myaddress@/ { sub(/ *\(.*/, "", $8); print $8 }')"
+  "$(LC_ALL=C "$readelf" --dyn-syms -W "$user" |
+     awk '{ for (i = 1; i < NF; i++) if ($i == "UND" && $(i + 1) ~ /^get_myaddress@/) print $(i + 1) }')"
 expect "versions the user needs of libmyaddr.so.1" MYADDR_1.0 \
   "$(LC_ALL=C "$readelf" -V -W "$user" |
      awk '/File: / { file = ($0 ~ /File: libmyaddr\.so\.1( |$)/) } file && /Name: / { for (i = 1; i <= NF; i++) if ($i == "Name:") print $(i + 1) }')"
