@@ -16,17 +16,16 @@
 #include <cstdio>
 #include <string>
 
+#include "netns.h"
 #include "world.h"
 
 namespace myaddr_bench {
 
 // A new namespace for the calling thread, which stays in it; false (with a
-// message) without the privilege.
-inline bool enter_new_namespace() {
-  if (unshare(CLONE_NEWNET) == 0) return true;
-  std::perror("unshare(CLONE_NEWNET) (the benchmark needs root)");
-  return false;
-}
+// message) where the system allows none.  An ordinary user's first one is
+// made inside a user namespace whose root the user becomes (before any
+// thread starts), and the later ones inside that same user namespace.
+inline bool enter_new_namespace() { return enter_new_netns() == 0; }
 
 inline int this_namespace() { return open("/proc/thread-self/ns/net", O_RDONLY | O_CLOEXEC); }
 

@@ -30,14 +30,11 @@ expect "versions the user needs of libmyaddr.so.1" MYADDR_1.0 \
      awk '/File: / { file = ($0 ~ /File: libmyaddr\.so\.1( |$)/) } file && /Name: / { for (i = 1; i <= NF; i++) if ($i == "Name:") print $(i + 1) }')"
 ! LC_ALL=C "$readelf" -d "$user" | grep -E '\((RPATH|RUNPATH)\)' || fail "$user has a RUNPATH of its own"
 
-if ! unshare -n true 2>/dev/null; then
-  [ -n "${MYADDR_REQUIRE_NETNS:-}" ] && fail "cannot create a network namespace"
-  skip "running the user needs a network namespace (run as root)"
-fi
+need_netns
 # The path the loader maps, as /proc/self/maps shows it.
 library=$(readlink -f "$library")
 dir=$(dirname "$library")
-out=$(LD_LIBRARY_PATH=$dir unshare -n sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$user" 2>&1) ||
+out=$(LD_LIBRARY_PATH=$dir netns sh -c 'ip link set lo up && exec "$@"' sh "${run[@]}" "$user" 2>&1) ||
   fail "the 1.0 user failed on $dir/libmyaddr.so.1: $out"
 expect "the 1.0 user on this build's library" "127.0.0.1:111
 library: $library" "$out"
