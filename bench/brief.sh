@@ -9,22 +9,16 @@
 # answer there, the instruction count (bench/instructions.sh) and the count
 # of system calls and allocations (bench/calls.sh).
 #   brief.sh MYADDR_BENCH MYADDR_HOST MYADDR_STARTUP MYADDR_COUNT_CALLS MYADDR LOG
-# Exits 77 where it cannot make its network namespaces (an ordinary user),
-# unless MYADDR_REQUIRE_NETNS is set, which makes that a failure.
+# Exits 77 where it cannot make its network namespaces, unless
+# MYADDR_REQUIRE_NETNS is set, which makes that a failure; and where a tool
+# it needs is not installed.
 set -euo pipefail
 shopt -s inherit_errexit
 [ $# = 6 ] || { echo "usage: brief.sh MYADDR_BENCH MYADDR_HOST MYADDR_STARTUP MYADDR_COUNT_CALLS MYADDR LOG" >&2; exit 2; }
 bench=$1 host=$2 startup=$3 count_calls=$4 myaddr=$5 log=$6
 
-# A step that exited 77 could not run: a skip, unless the run requires it.
-skipped() {
-  if [ -n "${MYADDR_REQUIRE_NETNS:-}" ]; then
-    echo "FAIL: $1 could not run" >&2
-    exit 1
-  fi
-  echo "skipped: $1 (needs root)"
-  exit 77
-}
+# shellcheck source=tests/need.sh
+. "$(dirname "$0")/../tests/need.sh"
 
 status=0
 "$bench" --benchmark_min_time=0.01 --benchmark_color=false \
@@ -34,7 +28,7 @@ if grep -q $'\e' "$log"; then
   echo "FAIL: the benchmark wrote colour codes with --benchmark_color=false" >&2
   exit 1
 fi
-[ "$status" = 77 ] && skipped "the benchmark"
+[ "$status" = 77 ] && no_netns "the benchmark could make no network namespace"
 [ "$status" = 0 ] || exit "$status"
 for run in records/1 records/200 addresses/0 addresses/1000 links/1 links/500; do
   grep -q "^$run/real_time " "$log" ||
@@ -45,10 +39,6 @@ answer=$("$host" links 500 "$myaddr")
   { echo "FAIL: the command answered '$answer' on the host of 500 veth pairs" >&2; exit 1; }
 "$host" addresses 1000 "$startup" 2 "$myaddr" -- "$(command -v hostname)" -I
 
-status=0
-"$(dirname "$0")/instructions.sh" "$count_calls" || status=$?
-[ "$status" = 77 ] && skipped "counting instructions"
-[ "$status" = 0 ] || exit "$status"
-"$(dirname "$0")/calls.sh" "$count_calls" || status=$?
-[ "$status" = 77 ] && skipped "counting system calls and allocations"
-exit "$status"
+# Each says why it skips (77) or, where the run requires namespaces, fails.
+"$(dirname "$0")/instructions.sh" "$count_calls"
+"$(dirname "$0")/calls.sh" "$count_calls"

@@ -22,13 +22,9 @@ counter=$1 calls=1000
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
-status=0
-"$counter" get_myaddress 1 1 || status=$?
-if [ "$status" = 77 ]; then
-  echo "calls.sh: skipped: the network namespaces need root" >&2
-  exit 77
-fi
-[ "$status" = 0 ] || exit "$status"
+# As in instructions.sh: a status of 77 would be lost under strace and
+# valgrind.
+need_runs "$counter" get_myaddress 1 1
 
 # System calls of a run: name<tab>count, from strace's summary.
 syscalls() {  # way, records, lookups

@@ -6,7 +6,7 @@
 # get_myaddress, the floor and getifaddrs.
 #   instructions.sh PATH/TO/myaddr_count_calls
 # Exits 77, printing no table, where it cannot make its network namespaces
-# or valgrind is not installed.
+# (1 with MYADDR_REQUIRE_NETNS set) or valgrind is not installed.
 set -euo pipefail
 shopt -s inherit_errexit  # a failed count inside $(...) ends the script
 # shellcheck source=tests/need.sh
@@ -19,13 +19,7 @@ trap 'rm -rf "$out"' EXIT
 # The counter builds each list in a network namespace of its own, and exits
 # 77 where it may not; under valgrind that status would be lost in the
 # table, so ask once without it.
-status=0
-"$counter" get_myaddress 1 1 || status=$?
-if [ "$status" = 77 ]; then
-  echo "instructions.sh: skipped: the network namespaces need root" >&2
-  exit 77
-fi
-[ "$status" = 0 ] || exit "$status"
+need_runs "$counter" get_myaddress 1 1
 
 count() {  # way, function pattern, records
   rm -f "$out/cg"

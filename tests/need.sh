@@ -34,10 +34,27 @@ need_netns() {
   local why
   why=$(netns true 2>&1) && return 0
   [ "$(id -u)" = 0 ] || why="$why (an ordinary user needs an unprivileged user namespace, which a chroot, kernel.unprivileged_userns_clone=0 or a security module refuses)"
-  why="no network namespace: ${why:-unshare failed}"
+  no_netns "no network namespace: ${why:-unshare failed}"
+}
+
+#   no_netns REASON        a network namespace that could not be made: a
+#                          skip saying why, or, with MYADDR_REQUIRE_NETNS
+#                          set, a failure
+no_netns() {
   if [ -n "${MYADDR_REQUIRE_NETNS:-}" ]; then
-    echo "FAIL: $why" >&2
+    echo "FAIL: $*" >&2
     exit 1
   fi
-  skip "$why"
+  skip "$*"
+}
+
+#   need_runs PROGRAM [ARG...]
+#                          runs PROGRAM once; its status 77 (it could make
+#                          no network namespace) is no_netns, any other
+#                          failure ends the script with its status
+need_runs() {
+  local status=0
+  "$@" || status=$?
+  [ "$status" = 77 ] && no_netns "${1##*/} could make no network namespace"
+  [ "$status" = 0 ] || exit "$status"
 }
