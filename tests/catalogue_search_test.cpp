@@ -17,6 +17,7 @@
 #include <cstring>
 #include <string>
 
+#include "case_title.h"
 #include "catalogue.h"
 #include "child.h"
 
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         dir_case{"SecureExecutionTakesTheConfiguredOnly", "../locale", true, configured},
         dir_case{"NoRelativePathTakesTheConfigured", nullptr, false, configured},
         dir_case{"RelativePathThatDoesNotFitFallsBack", too_long.c_str(), false, configured}),
-    [](const testing::TestParamInfo<dir_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // A binding to gettext's default directory answers a query as no binding
 // does: get_myaddress(3) states it as the one binding it cannot keep.

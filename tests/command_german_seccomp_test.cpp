@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The myaddr command in German with the kernel refusing a request through
 // seccomp: the library's failure described in German.
+#include "case_title.h"
 #include "command_german.h"
 
 namespace {
@@ -11,6 +12,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         german_case{"SocketDenied", world::socket_denied, output::pipe, "get_myaddress: socket", EPERM},
         german_case{"FlagsDenied", world::flags_denied, output::pipe, "get_myaddress: ioctl", EPERM}),
-    [](const testing::TestParamInfo<german_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 }  // namespace

@@ -3,6 +3,7 @@
 // The myaddr command in German, under the tests' copy of the compiled
 // C.UTF-8 locale: a write error described in German, and its complaints
 // about arguments in one language throughout.
+#include "case_title.h"
 #include "command_german.h"
 
 namespace {
@@ -11,7 +12,7 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, CommandInGerman,
     testing::Values(
         german_case{"WriteError", world::loopback_up, output::full, "myaddr: write error", ENOSPC}),
-    [](const testing::TestParamInfo<german_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // Translated, the complaint and the usage line after it are in one
 // language: German, where the C library's messages (libc-l10n) and the

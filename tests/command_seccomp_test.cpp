@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The myaddr command with the kernel refusing a request through seccomp:
 // the library's message, and exit status 1.
+#include "case_title.h"
 #include "command_forms.h"
 
 namespace {
@@ -17,6 +18,6 @@ INSTANTIATE_TEST_SUITE_P(
                      "get_myaddress: ioctl (get interface configuration)", output::pipe, EPERM},
         command_case{"NoLoopbackFlagsDenied", world::flags_denied, {"-n"}, 1, "", "get_myaddress: ioctl",
                      output::pipe, EPERM}),
-    [](const testing::TestParamInfo<command_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 }  // namespace

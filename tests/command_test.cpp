@@ -3,6 +3,7 @@
 // The myaddr command: each output form and each exit status on the host
 // and in network namespaces, its help, and its complaints about arguments
 // worded as getopt_long words them, in the C locale.
+#include "case_title.h"
 #include "command_forms.h"
 
 namespace {
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without -n, as get_myaddress: the records that fit, none up.
         command_case{"WithoutNoLoopbackListCutOff", world::cut_off, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"}),
-    [](const testing::TestParamInfo<command_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 TEST(CommandHelp, GoesToStdoutWithTheOptions) {
   for (const char *form : {"--help", "-h"}) {

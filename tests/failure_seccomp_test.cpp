@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // get_myaddress's failures with the kernel refusing the socket or an
 // interface request through a seccomp filter.
+#include "case_title.h"
 #include "failure.h"
 
 namespace {
@@ -15,7 +16,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "get_myaddress: ioctl (get interface configuration)"},
         failure_case{"FlagsGermanStaysEnglish", failing::flags, language::german, EPERM,
                      "get_myaddress: ioctl"}),
-    [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // The kernel refuses every flags request with ENODEV, as it answers for an
 // interface that went away: loopback's record is skipped, the call returns

@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // get_myaddress's failure to make its socket, the descriptor limit used
 // up: its message, and an exit that runs the handlers and flushes.
+#include "case_title.h"
 #include "failure.h"
 
 namespace {
@@ -13,7 +14,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "get_myaddress: socket"},
         failure_case{"SocketGermanStaysEnglish", failing::socket, language::german, EMFILE,
                      "get_myaddress: socket"}),
-    [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 TEST(FailureExit, RunsExitHandlersAndFlushesStreams) {
   outcome result = run_child([] {

@@ -3,6 +3,7 @@
 // myaddr_get with the kernel refusing a step through seccomp: an unknown
 // flag refused before any system call (strict mode), and the interface
 // requests refused.
+#include "case_title.h"
 #include "get.h"
 
 namespace {
@@ -32,6 +33,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(failure_case{"ListRefused", refused::list, -1, EPERM},
                     failure_case{"FlagsRefused", refused::flags, -1, EACCES},
                     failure_case{"FlagsRefusedAsVanished", refused::flags_vanished, 0, errno_marker}),
-    [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 }  // namespace

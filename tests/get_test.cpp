@@ -4,6 +4,7 @@
 // built with ip(8), or with the descriptor limit refusing the socket.
 // Addresses come from 127.0.0.0/8 and the documentation ranges; nothing is
 // sent anywhere.
+#include "case_title.h"
 #include "get.h"
 
 namespace {
@@ -65,11 +66,11 @@ INSTANTIATE_TEST_SUITE_P(
         namespace_case{"FewRecordsNoneUp", on_loopback(10), 0, 0, errno_marker, nullptr},
         namespace_case{"ListFullAndWholeNoneUp", on_loopback(fit), 0, 0, errno_marker, nullptr},
         namespace_case{"OneRecordMoreThanFitsNoneUp", on_loopback(fit + 1), 0, -1, ENOBUFS, nullptr}),
-    [](const testing::TestParamInfo<namespace_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, GetFailure,
     testing::Values(failure_case{"SocketRefusedByTheDescriptorLimit", refused::socket_by_limit, -1, EMFILE}),
-    [](const testing::TestParamInfo<failure_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "case_title.h"
 #include "child.h"
 #include "world.h"
 
@@ -105,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(
         kernel_case{"FirstOfSeveralUpWins", TWO_PAIRS "link set a1 up\nlink set a2 up\n", "a1 a2",
                     "198.51.100.1"},
         kernel_case{"DownInterfaceSkipped", TWO_PAIRS "link set a2 up\n", "a1 a2", "192.0.2.1"}),
-    [](const testing::TestParamInfo<kernel_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // The names of last_qualifies(records): a1 for all but the last, then a2.
 std::string crowded_names(std::size_t records) {

@@ -4,6 +4,7 @@
 // report: against get_myaddress(3)'s figures, on the smallest thread
 // stack, at the edges of the stated budget of static TLS and frames, to a
 // wide-oriented stderr, and from a handler on an alternate signal stack.
+#include "case_title.h"
 #include "stack.h"
 
 namespace {
@@ -14,7 +15,7 @@ INSTANTIATE_TEST_SUITE_P(
                     need_case{"ReportsGerman", true, false, language::german, &figures::reports},
                     need_case{"ReportsEnglishWide", true, true, language::english, &figures::reports_wide},
                     need_case{"ReportsGermanWide", true, true, language::german, &figures::reports_wide}),
-    [](const testing::TestParamInfo<need_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // ---------------------------------------------------------------------------
 // The smallest thread stack

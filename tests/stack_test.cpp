@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The stack a call that returns needs, against get_myaddress(3)'s figure,
 // and a call from a signal handler on an alternate stack of the stated size.
+#include "case_title.h"
 #include "stack.h"
 
 namespace {
@@ -10,7 +11,7 @@ INSTANTIATE_TEST_SUITE_P(
     Calls, StackNeed,
     testing::Values(need_case{"SucceedsEnglish", false, false, language::english, &figures::returns},
                     need_case{"SucceedsGerman", false, false, language::german, &figures::returns}),
-    [](const testing::TestParamInfo<need_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // Where get_myaddress(3) states figures for this architecture (the build
 // reads its rows: MYADDR_TEST_STACK_STATED).

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "audit_arch.h"
+#include "case_title.h"
 #include "child.h"
 #include "deny_ioctl.h"
 #include "world.h"
@@ -144,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                     world_case{"SixteenRecordsExamined", last_qualifies(16), "198.51.100.1"},
                     // myaddr_get asks the length of the whole list too.
                     world_case{"ListCutOff", last_qualifies(8192 / sizeof(ifreq) + 1), nullptr, true}),
-    [](const testing::TestParamInfo<world_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_title.h"
 #include "child.h"
 #include "fake_platform.h"
 
@@ -99,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         walk_case{"LengthShorterThanOneRecord",
                   {{"eth0", AF_INET, ipv4("192.0.2.1"), up}},
                   half, {socket_, list_, close_}, -1}),
-    [](const testing::TestParamInfo<walk_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 struct flags_failure_case {
   const char *title;
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                            std::string("get_myaddress: ioctl: ") + std::strerror(EPERM) + "\n", asked_two},
         flags_failure_case{"NoSuchDeviceOrAddressEndsTheProcess", ENXIO, 1,
                            std::string("get_myaddress: ioctl: ") + std::strerror(ENXIO) + "\n", asked_two}),
-    [](const testing::TestParamInfo<flags_failure_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 }  // namespace
 
@@ -225,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(
         errno_case{"NothingAfterAVanishedInterface",
                    {{"eth0", AF_INET, ipv4("192.0.2.1"), down}, {"gone", AF_INET, ipv4("198.51.100.1"), up}},
                    {"gone"}, -1}),
-    [](const testing::TestParamInfo<errno_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // ---------------------------------------------------------------------------
 // A name that changes hands between the list and a flags request
@@ -280,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{"u", AF_INET, ipv4("192.0.2.1"), up}},
                     {{"u", AF_INET6, 0, down}, {"x", AF_INET, ipv4("192.0.2.1"), up}},
                     {socket_, list_, flags("u"), close_}, -1}),
-    [](const testing::TestParamInfo<rename_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 // ---------------------------------------------------------------------------
 // myaddr_get
@@ -400,6 +401,6 @@ INSTANTIATE_TEST_SUITE_P(
         get_case{"ListWithRoomLeftFindsNone",
                  {{"eth0", AF_INET, ipv4("192.0.2.1"), down}}, 0, whole(capacity + 1),
                  {socket_, list_, flags("eth0"), close_}, 0, 0, -1}),
-    [](const testing::TestParamInfo<get_case> &info) { return std::string(info.param.title); });
+    myaddr_test::case_title{});
 
 }  // namespace
