@@ -17,7 +17,7 @@
 #include <string>
 
 #include "netns.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace myaddr_bench {
 

@@ -30,7 +30,7 @@
 #include "child.h"
 #include "deny_ioctl.h"
 #include "cancellation.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ TEST(Cancellation, PendingCancellationWaitsForMyaddrGetToReturn) {
   for (bool refused : {false, true}) {
     SCOPED_TRACE(refused ? "list refused" : "loopback up");
     outcome result = run_child([refused] {
-      enter_world("link set lo up\n");
+      enter_netns_with("link set lo up\n");
       if (refused && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(4);
       static sockaddr_in sin;
       static std::atomic<int> returned{-2};

@@ -31,7 +31,7 @@
 #include "child.h"
 #include "deny_ioctl.h"
 #include "cancellation.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ const std::vector<int> cancellation_types = {
 TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
   constexpr int rounds = 750, at_once = 4;
   outcome result = run_child([] {
-    enter_world(last_qualifies(16));
+    enter_netns_with(last_qualifies(16));
     const std::string expected = portmapper_of("198.51.100.1");
     std::size_t before = open_descriptor_count();
     std::minstd_rand draw(12345);
@@ -165,7 +165,7 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
 // next cancellation point, after the call has done its work.
 TEST(Cancellation, PendingCancellationActedOnAtTheNextCancellationPoint) {
   outcome result = run_child([] {
-    enter_world("link set lo up\n");
+    enter_netns_with("link set lo up\n");
     static sockaddr_in sin;
     static std::atomic<bool> returned{false}, passed{false};
     std::size_t before = open_descriptor_count();

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "child.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const char *bound_or_default() {
 
 TEST(Catalogue, NotBoundByLoadingOrByACallThatSucceeds) {
   outcome result = run_child([] {
-    myaddr_test::enter_world("link set lo up\n");
+    myaddr_test::enter_netns_with("link set lo up\n");
     std::printf("loaded: %s\n", bound_or_default());
     sockaddr_in sin;
     get_myaddress(&sin);

@@ -24,8 +24,8 @@
 #include "child.h"
 #include "deny_ioctl.h"
 #include "netns.h"
+#include "netns_setup.h"
 #include "options.h"
-#include "world.h"
 
 namespace {
 
@@ -72,12 +72,8 @@ enum class world { host, fresh_namespace, loopback_up, list_denied, socket_denie
 
 // The script of a world that ip(8) builds.
 inline std::string script_of(world w) {
-  std::string a2_up = "link add a2 type veth peer name b2\naddr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
-  if (w == world::second_up) return "link set lo up\n" + a2_up;
-  std::string script;
-  for (std::size_t i = 0; i <= 8192 / sizeof(ifreq); ++i)
-    script += "addr add " + myaddr_test::filler_address(i) + "/32 dev lo\n";
-  return script + a2_up;
+  if (w == world::second_up) return "link set lo up\n" + myaddr_test::second_link_up;
+  return myaddr_test::fillers_on("lo", 8192 / sizeof(ifreq) + 1) + myaddr_test::second_link_up;
 }
 
 // Where the command's standard output goes: the pipe that run_child reads;
@@ -103,7 +99,7 @@ inline bool redirect_stdout(output to) {
 inline outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
                     const char *language = nullptr, const char *program = command_under_test()) {
   return run_child([&] {
-    if (w == world::second_up || w == world::cut_off) myaddr_test::enter_world(script_of(w));
+    if (w == world::second_up || w == world::cut_off) myaddr_test::enter_netns_with(script_of(w));
     if (w == world::fresh_namespace || w == world::loopback_up || w == world::flags_denied) {
       if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
       if (w != world::fresh_namespace && set_link_up("lo") != 0) _exit(125);

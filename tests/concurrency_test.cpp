@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "child.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::string call_once() {
 TEST(Concurrency, SixteenThreadsGetTheSameResult) {
   constexpr int threads = 16, calls = 10000;
   outcome result = run_child([] {
-    enter_world(last_qualifies(16));
+    enter_netns_with(last_qualifies(16));
     const std::string first = call_once();
     std::atomic<int> differing{0};
     std::vector<std::thread> pool;

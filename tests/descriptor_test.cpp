@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "child.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 int asked_domain = -1, asked_type = -1, asked_protocol = -1;
@@ -47,7 +47,7 @@ using myaddr_test::run_child;
 // SOCK_CLOEXEC differs between architectures too (O_CLOEXEC).
 TEST(Socket, IsThePlatformsIpv4DatagramSocketClosedOnExec) {
   outcome result = run_child([] {
-    myaddr_test::enter_world("link set lo up\n");
+    myaddr_test::enter_netns_with("link set lo up\n");
     sockaddr_in sin;
     asked_domain = asked_type = asked_protocol = -1;
     get_myaddress(&sin);
@@ -137,7 +137,7 @@ TEST(Socket, NoStartedProgramReceivesIt) {
 
 TEST(StandardInputClosed, SocketAsDescriptorZeroIsUsedAndClosed) {
   outcome result = run_child([] {
-    myaddr_test::enter_world("link set lo up\n");
+    myaddr_test::enter_netns_with("link set lo up\n");
     close(STDIN_FILENO);
     if (fcntl(STDIN_FILENO, F_GETFD) != -1 || errno != EBADF)
       std::fputs("descriptor 0 still open before the call\n", stderr);

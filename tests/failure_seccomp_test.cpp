@@ -4,6 +4,7 @@
 // interface request through a seccomp filter.
 #include "case_title.h"
 #include "failure.h"
+#include "markers.h"
 
 namespace {
 
@@ -22,22 +23,25 @@ INSTANTIATE_TEST_SUITE_P(
 // interface that went away: loopback's record is skipped, the call returns
 // with the record untouched, and errno is as the caller set it.
 TEST(KernelErrno, FlagsRefusedWithNoSuchDeviceLeaveErrnoAsItWas) {
-  constexpr int marker = 0x4d59;
+  using myaddr_test::errno_marker;
+  using myaddr_test::marker;
   outcome result = run_child([] {
     if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
     if (set_link_up("lo") != 0) _exit(5);
     if (deny_ioctl(SIOCGIFFLAGS, ENODEV) != 0) _exit(4);
     sockaddr_in sin;
-    std::memset(&sin, 0xA5, sizeof sin);
-    errno = marker;
+    std::memset(&sin, marker, sizeof sin);
+    errno = errno_marker;
     get_myaddress(&sin);
     int after = errno;
-    std::printf("errno=%d untouched=%d", after, sin.sin_port == 0xA5A5);
+    unsigned char port[sizeof sin.sin_port];
+    std::memcpy(port, &sin.sin_port, sizeof port);
+    std::printf("errno=%d untouched=%d", after, port[0] == marker && port[1] == marker);
   });
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.out, "errno=" + std::to_string(marker) + " untouched=1");
+  EXPECT_EQ(result.out, "errno=" + std::to_string(errno_marker) + " untouched=1");
 }
 
 }  // namespace

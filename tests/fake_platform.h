@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "markers.h"
 #include "walk.h"
 
 namespace myaddr_test {
@@ -58,10 +59,6 @@ inline std::string result_for(const std::vector<listed> &records, std::size_t ch
   bytes[3] = '\x6F';
   return bytes;
 }
-
-inline constexpr unsigned char marker = 0xA5;
-// What a caller sets errno to before a call, to see it kept.
-inline constexpr int errno_marker = 0x4d59;
 
 class fake_platform {
  public:

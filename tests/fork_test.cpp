@@ -28,7 +28,7 @@
 #include "audit_arch.h"
 #include "child.h"
 #include "deny_ioctl.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -65,7 +65,7 @@ ended wait_bounded(pid_t pid, std::chrono::milliseconds limit) {
 TEST(Fork, ChildOfABusyMultithreadedProcessGetsTheAddress) {
   constexpr int forks = 200;
   outcome result = run_child([] {
-    enter_world("link set lo up\n");
+    enter_netns_with("link set lo up\n");
     const std::string expected = portmapper_of("127.0.0.1");
     int report = dup(STDOUT_FILENO);
     int null = open("/dev/null", O_WRONLY);

@@ -20,16 +20,18 @@
 
 #include "child.h"
 #include "deny_ioctl.h"
-#include "world.h"
+#include "markers.h"
+#include "netns_setup.h"
 
 namespace {
 
+using myaddr_test::errno_marker;
+using myaddr_test::marker;
 using myaddr_test::outcome;
 using myaddr_test::portmapper_of;
 using myaddr_test::run_child;
 
-constexpr int errno_marker = 0x4d59;
-std::string untouched() { return std::string(sizeof(sockaddr_in), '\xA5'); }
+std::string untouched() { return std::string(sizeof(sockaddr_in), static_cast<char>(marker)); }
 
 int open_descriptors() {
   DIR *dir = opendir("/proc/self/fd");
@@ -46,7 +48,7 @@ int open_descriptors() {
 // "returned=R errno=E fds=N", then the record's 16 bytes.
 std::string call(unsigned flags) {
   sockaddr_in sin;
-  std::memset(&sin, 0xA5, sizeof sin);
+  std::memset(&sin, marker, sizeof sin);
   int before = open_descriptors();
   errno = errno_marker;
   int returned = myaddr_get(&sin, flags);

@@ -12,15 +12,10 @@ namespace {
 const std::size_t fit = 8192 / sizeof(ifreq);
 
 // `count` /32 addresses on loopback, which stays down, listed first.
-std::string on_loopback(std::size_t count) {
-  std::string script;
-  for (std::size_t i = 0; i < count; ++i) script += "addr add " + myaddr_test::filler_address(i) + "/32 dev lo\n";
-  return script;
-}
+std::string on_loopback(std::size_t count) { return myaddr_test::fillers_on("lo", count); }
 
 const std::string lo_up = "link set lo up\n";
-const std::string up_after =
-    "link add a2 type veth peer name b2\naddr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
+const std::string &up_after = myaddr_test::second_link_up;
 
 struct namespace_case {
   const char *title;
@@ -38,7 +33,7 @@ class GetKernel : public testing::TestWithParam<namespace_case> {};
 TEST_P(GetKernel, ReturnsTheOutcomeAndKeepsTheProcess) {
   const namespace_case &c = GetParam();
   outcome result = run_child([&] {
-    myaddr_test::enter_world(c.script);
+    myaddr_test::enter_netns_with(c.script);
     std::string got = call(c.flags);
     std::fwrite(got.data(), 1, got.size(), stdout);
     std::fputs(" went on", stdout);
@@ -56,9 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
         namespace_case{"LoopbackUpPassedOver", lo_up, MYADDR_NO_LOOPBACK, 0, errno_marker, nullptr},
         namespace_case{"LoopbackThenAnotherUpPassedOver", lo_up + up_after, MYADDR_NO_LOOPBACK, 1, errno_marker,
                        "198.51.100.1"},
-        namespace_case{"NothingUp", "addr add 127.0.0.1/8 dev lo\nlink add a2 type veth peer name b2\n"
-                                    "addr add 198.51.100.1/24 dev a2\n",
-                       0, 0, errno_marker, nullptr},
+        namespace_case{"NothingUp", "addr add 127.0.0.1/8 dev lo\n" + myaddr_test::second_link, 0, 0, errno_marker,
+                       nullptr},
         namespace_case{"UnknownFlag", lo_up, 0x2u, -1, EINVAL, nullptr},
         // The list is cut off inside loopback's addresses: a2, up, is left
         // out, so "none" would be wrong.

@@ -18,7 +18,7 @@
 
 #include "case_title.h"
 #include "child.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ std::string listed_names() {
 // (marked 0xA5) after the call, then the names listed.
 outcome lookup_in_namespace(const std::string &script) {
   return run_child([&] {
-    myaddr_test::enter_world(script);
+    myaddr_test::enter_netns_with(script);
     sockaddr_in sin;
     std::memset(&sin, 0xA5, sizeof sin);
     get_myaddress(&sin);
@@ -155,7 +155,7 @@ TEST(KernelRename, InterfaceRenamedDuringCallsIsSkipped) {
   constexpr int renames = 1500;
   constexpr long enough_calls = 2000;
   outcome result = run_child([] {
-    myaddr_test::enter_world(
+    myaddr_test::enter_netns_with(
         "link add dA type veth peer name pA\naddr add 192.0.2.1/24 dev dA\n"
         "link add up0 type veth peer name p0\naddr add 203.0.113.1/24 dev up0\nlink set up0 up\n");
     const std::string expected = portmapper_of("203.0.113.1");

@@ -13,10 +13,10 @@ failed=0
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 
-# in_world SCRIPT PROGRAM [ARG...]: runs the program in a new network
+# in_netns_with SCRIPT PROGRAM [ARG...]: runs the program in a new network
 # namespace that the ip batch script sets up, printing its standard output,
 # its standard error and its status, one after the other.
-in_world() {
+in_netns_with() {
   local script=$1
   shift
   netns sh -c 'printf "%s" "$1" | ip -batch - && shift && { "$@"; echo "status $?"; } 2>&1' \
@@ -27,7 +27,7 @@ in_world() {
 expect() {
   local title=$1 expected=$2 got
   shift 2
-  got=$(in_world "$@")
+  got=$(in_netns_with "$@")
   if [ "$got" = "$expected" ]; then
     echo "ok: $title"
   else

@@ -13,7 +13,7 @@
 
 #include "child.h"
 #include "libc_allocator.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 std::atomic<long> heap_calls{0};
@@ -47,7 +47,7 @@ const std::string sixteen = last_qualifies(16);
 
 TEST(Heap, CallsAllocateNothing) {
   outcome result = run_child([] {
-    enter_world(sixteen);
+    enter_netns_with(sixteen);
     sockaddr_in sin;
     long before = heap_calls;
     for (int i = 0; i < 10000; ++i) get_myaddress(&sin);
@@ -70,7 +70,7 @@ TEST(Stack, CallSucceedsOnASmallThreadStack) {
   const long smallest = sysconf(_SC_THREAD_STACK_MIN);
   const std::size_t size = static_cast<std::size_t>(smallest > 32 * 1024 ? smallest : 32 * 1024);
   outcome result = run_child([size] {
-    enter_world(sixteen);
+    enter_netns_with(sixteen);
     pthread_attr_t attr;
     pthread_attr_init(&attr);
     if (pthread_attr_setstacksize(&attr, size) != 0) _exit(3);

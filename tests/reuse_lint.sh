@@ -1,38 +1,25 @@
 #!/bin/sh
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The myaddr developers
-# Every file of the source tree names its copyright and licence (REUSE):
-# in its first lines, or, for those that cannot carry a comment, in
-# .reuse/dep5; LICENSES/ holds each licence named.
+# Every file of the release names its copyright and licence (REUSE): in its
+# first lines, or, for those that cannot carry a comment, in .reuse/dep5;
+# LICENSES/ holds each licence named.
 #   reuse_lint.sh SOURCE_DIR
-# In a git checkout of its own, reuse leaves out what .gitignore names (the
-# build trees); elsewhere (a release tarball, a package build) this lints a
-# copy of the tree less those.
+# The release's files are what tools/dist --tracked puts in a tarball: what
+# git tracks in a checkout of its own (committed or not), the files MANIFEST
+# names in an unpacked release, every file but the build trees in an export
+# with neither.  Those are linted in a copy, so that nothing else in the
+# source tree (a build tree of any name, a package build's leftovers) counts.
 set -eu
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 need reuse reuse
 src=$1
 
-# A checkout of its own: a copy inside another checkout (the package build's,
-# under a build tree) is not one, and that checkout's .gitignore is not its.
-top=$(git -C "$src" rev-parse --show-toplevel 2>/dev/null || :)
-if [ -n "$top" ] && [ "$(cd "$top" && pwd -P)" = "$(cd "$src" && pwd -P)" ]; then
-  exec reuse --root "$src" lint
-fi
-
-copy=$(mktemp -d)
-trap 'rm -rf "$copy"' EXIT
-# .gitignore's patterns, as tar's: "/x" only at the top, "x" anywhere.
-set --
-while IFS= read -r pattern; do
-  case $pattern in ''|'#'*) continue ;; esac
-  pattern=${pattern%/}
-  case $pattern in
-    /*) set -- "$@" --anchored --exclude=".$pattern" ;;
-    *) set -- "$@" --no-anchored --exclude="$pattern" ;;
-  esac
-done <"$src/.gitignore"
-echo "not a git checkout of its own: linting a copy of $src less what .gitignore names, in $copy"
-tar -C "$src" "$@" --anchored --exclude=./.git -cf - . | tar -xf - -C "$copy"
-reuse --root "$copy" lint
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$src/tools/dist" --tracked "$work" >/dev/null
+mkdir "$work/tree"
+tar -xzf "$work"/myaddr-*.tar.gz -C "$work/tree" --strip-components=1
+echo "linting the release's $(grep -vc "^#" "$work/tree/MANIFEST") files (tools/dist --tracked)"
+reuse --root "$work/tree" lint

@@ -16,7 +16,7 @@
 
 #include "child.h"
 #include "libc_allocator.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ TEST(SignalHandler, CallInterruptingTheAllocatorGetsTheAddress) {
   ASSERT_TRUE(in_allocator.is_lock_free() && in_handler.is_lock_free() && handled.is_lock_free());
 #endif
   outcome result = run_child([] {
-    enter_world(last_qualifies(4));
+    enter_netns_with(last_qualifies(4));
     std::memcpy(expected, portmapper_of("198.51.100.1").data(), sizeof expected);
     struct sigaction action;
     std::memset(&action, 0, sizeof action);

@@ -38,7 +38,7 @@
 #include "child.h"
 #include "deny_ioctl.h"
 #include "language.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -180,7 +180,7 @@ TEST_P(StackNeed, WithinTheManualPagesFigure) {
                  << " on this architecture";
   }
   outcome result = run_child([&] {
-    myaddr_test::enter_world("link set lo up\n");
+    myaddr_test::enter_netns_with("link set lo up\n");
     speak(c.lang);
     sockaddr_in warm;
     if (!c.fail) get_myaddress(&warm);  // the program's own binding of the symbol, done
@@ -218,7 +218,7 @@ sockaddr_in from_handler;
 // In a child: a handler for SIGUSR1 on an alternate stack of the kernel's
 // signal frame and `extra` bytes calls; the signal is raised.
 inline void call_on_alternate_stack(std::size_t extra, bool fail) {
-  myaddr_test::enter_world("link set lo up\n");
+  myaddr_test::enter_netns_with("link set lo up\n");
   speak(language::english);
   sockaddr_in warm;
   get_myaddress(&warm);  // the program's own binding of the symbol, done

@@ -30,7 +30,7 @@
 #include "case_title.h"
 #include "child.h"
 #include "deny_ioctl.h"
-#include "world.h"
+#include "netns_setup.h"
 
 namespace {
 
@@ -113,7 +113,7 @@ TEST_P(Syscalls, CallNeedsOnlySocketIoctlAndClose) {
   for (bool newer : {false, true}) {
     SCOPED_TRACE(newer ? "myaddr_get" : "get_myaddress");
     outcome result = run_child([&] {
-      enter_world(c.script);
+      enter_netns_with(c.script);
       sockaddr_in sin;
       std::memset(&sin, 0xA5, sizeof sin);
       if (!allow_only_the_lookups_calls()) _exit(4);

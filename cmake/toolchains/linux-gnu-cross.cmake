@@ -13,12 +13,8 @@
 #                           know it
 #   MYADDR_TARGET_EMULATOR  the qemu-user program that runs its programs
 #   MYADDR_TARGET_RUN       full: the whole suite, and the sanitizer stages
-#                           the target does not lack; short: the fake
-#                           platform's and the kernel's tests alone, for a
-#                           target that adds no class of fault another does
-#                           not already catch (the same word size, byte
-#                           order and socket constants), to keep CI's time
-#                           in bounds
+#                           the target does not lack; short: a part of it
+#                           (doc/platforms.md, "Full and short runs")
 #   MYADDR_TARGET_LACKS     what the target lacks besides what every target
 #                           here lacks (below): test labels and stages
 set(CMAKE_SYSTEM_NAME Linux)

@@ -5,8 +5,9 @@
 # one build (both) or from a shared and a static build installed one after
 # the other (two), and links users of each kind against that prefix alone:
 # C users through pkg-config (-lmyaddr, -l:libmyaddr.a, and cc -static) and
-# C++ users through find_package (myaddr::myaddr, with and without
-# BUILD_SHARED_LIBS, myaddr::myaddr_shared, myaddr::myaddr_static).  Each runs
+# C++ users through find_package (myaddr::myaddr, by the README's own
+# lines, with and without BUILD_SHARED_LIBS; myaddr::myaddr_shared,
+# myaddr::myaddr_static).  Each runs
 # in a network namespace with only loopback up and says which library it
 # runs on; a static user needs no libmyaddr.so.1.  The one build is also
 # installed with --prefix OTHER and into DESTDIR stages, for pkg-config
@@ -31,6 +32,8 @@ shift 5
 tests=$src/tests
 # shellcheck source=tests/need.sh
 . "$tests/need.sh"
+# shellcheck source=tests/downstream/readme.sh
+. "$tests/downstream/readme.sh"
 need pkg-config pkg-config
 need readelf binutils
 read -ra target_cc <<<"${MYADDR_TEST_CC:-cc}"
@@ -102,22 +105,24 @@ pc_user() {
 pc_user "$prefix/lib/pkgconfig" "$work/c-user"
 pc_user "$prefix/lib/pkgconfig" "$work/c-user-archive" archive
 pc_user "$prefix/lib/pkgconfig" "$work/c-user-static" static
+readme_lines "$src" find_package >"$work/readme-find_package.cmake"
 cmake -S "$tests/downstream" -B "$work/cxx" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DMYADDR_TESTS_DIR="$tests" "$@" >/dev/null
+  -DMYADDR_TESTS_DIR="$tests" -DMYADDR_README_LINES="$work/readme-find_package.cmake" "$@" >/dev/null
 cmake --build "$work/cxx" >/dev/null
 cmake -S "$tests/downstream" -B "$work/cxx-static" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DMYADDR_TESTS_DIR="$tests" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
-cmake --build "$work/cxx-static" --target consumer >/dev/null
+  -DMYADDR_TESTS_DIR="$tests" -DMYADDR_README_LINES="$work/readme-find_package.cmake" -DBUILD_SHARED_LIBS=OFF \
+  "$@" >/dev/null
+cmake --build "$work/cxx-static" --target app >/dev/null
 
 # Each user and the kind of library it should run on.
 users=(
   "$work/c-user" shared
   "$work/c-user-archive" static
   "$work/c-user-static" static
-  "$work/cxx/consumer" shared
+  "$work/cxx/app" shared
   "$work/cxx/consumer_shared" shared
   "$work/cxx/consumer_static" static
-  "$work/cxx-static/consumer" static
+  "$work/cxx-static/app" static
 )
 
 # Built for the calling build's target, not for the host.

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// Interface lists built in the current network namespace with ip(8), for the
-// tests and the benchmark.  Addresses come from the documentation ranges.
-#ifndef MYADDR_TESTS_WORLD_H
-#define MYADDR_TESTS_WORLD_H
+// The network namespaces the tests and the benchmark build: a new one
+// entered and its interfaces made by an ip(8) batch script, and the
+// scripts' shared parts.  Addresses come from the documentation ranges.
+#ifndef MYADDR_TESTS_NETNS_SETUP_H
+#define MYADDR_TESTS_NETNS_SETUP_H
 
 #include <arpa/inet.h>
 #include <unistd.h>
@@ -40,19 +41,27 @@ inline std::string filler_address(std::size_t n) {
   std::abort();
 }
 
+// `count` of those addresses on a link: loopback, or a1 of a veth pair.
+inline std::string fillers_on(const char *link, std::size_t count) {
+  std::string script;
+  for (std::size_t i = 0; i < count; ++i) script += "addr add " + filler_address(i) + "/32 dev " + link + "\n";
+  return script;
+}
+
+// a2, one end of a veth pair, with 198.51.100.1 and down; and the same up.
+inline const std::string second_link = "link add a2 type veth peer name b2\naddr add 198.51.100.1/24 dev a2\n";
+inline const std::string second_link_up = second_link + "link set a2 up\n";
+
 // `records` list entries of which only the last qualifies: a1, down, holds
 // all but one of them, and a2, up, the last (198.51.100.1).
 inline std::string last_qualifies(std::size_t records) {
-  std::string script = "link add a1 type veth peer name b1\nlink add a2 type veth peer name b2\n";
-  for (std::size_t i = 0; i + 1 < records; ++i)
-    script += "addr add " + filler_address(i) + "/32 dev a1\n";
-  return script + "addr add 198.51.100.1/24 dev a2\nlink set a2 up\n";
+  return "link add a1 type veth peer name b1\n" + fillers_on("a1", records - 1) + second_link_up;
 }
 
 // In a child of run_child(): moves into a new namespace built by the ip
 // batch script, or ends the child (no_namespace where the system allows
 // none, having said why).
-inline void enter_world(const std::string &script) {
+inline void enter_netns_with(const std::string &script) {
   if (enter_new_netns() != 0) _exit(no_namespace);
   if (!ip_batch(script)) {
     std::fputs("namespace setup failed\n", stderr);
