@@ -64,7 +64,12 @@ INSTANTIATE_TEST_SUITE_P(
         // out, so "none" would be wrong.
         namespace_case{"ListCutOffBeforeAnInterfaceUp", on_loopback(300) + up_after, 0, -1, ENOBUFS, nullptr},
         namespace_case{"FewRecordsNoneUp", on_loopback(10), 0, 0, errno_marker, nullptr},
-        namespace_case{"ListFullAndWholeNoneUp", on_loopback(fit), 0, 0, errno_marker, nullptr},
+        // As many records as fit: the kernel's list is whole, but the reply
+        // leaves no room for one more and so cannot show it.
+        namespace_case{"ListWholeAndFullNoneUp", on_loopback(fit), 0, -1, ENOBUFS, nullptr},
+        namespace_case{"ListWholeAndFullNoneUpLoopbackPassedOver", on_loopback(fit), MYADDR_NO_LOOPBACK, -1,
+                       ENOBUFS, nullptr},
+        namespace_case{"OneRecordFewerThanFitNoneUp", on_loopback(fit - 1), 0, 0, errno_marker, nullptr},
         namespace_case{"OneRecordMoreThanFitsNoneUp", on_loopback(fit + 1), 0, -1, ENOBUFS, nullptr}),
     myaddr_test::case_title{});
 

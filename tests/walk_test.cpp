@@ -4,6 +4,7 @@
 // produce on demand, and exact counts of the requests made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -337,35 +338,30 @@ fake_platform flags_failing(int at, int err) {
   return p;
 }
 
-fake_platform whole(int records) {
-  fake_platform p;
-  p.whole_len = records * myaddr::record_size;
-  return p;
-}
-
 const std::vector<listed> lo_then_eth0 = {{"lo", AF_INET, ipv4("127.0.0.1"), IFF_UP | IFF_LOOPBACK | IFF_RUNNING},
                                           {"eth0", AF_INET, ipv4("192.0.2.1"), up}};
 const std::vector<listed> lo_alone = {{"lo", AF_INET, ipv4("127.0.0.1"), IFF_UP | IFF_LOOPBACK | IFF_RUNNING}};
 
-// A list as long as the buffer holds (or `extra` records longer, which the
-// kernel leaves out), every record down, or the last that fits up.
-std::vector<listed> full_list(bool last_up) {
+// A list of `count` records, every one down, or the last that fits up: the
+// kernel writes as many as fit (list_capacity) and leaves the rest out.
+std::vector<listed> full_list(bool last_up, std::size_t count = myaddr_test::list_capacity) {
   std::vector<listed> records;
-  for (std::size_t i = 0; i < myaddr_test::list_capacity; ++i)
+  for (std::size_t i = 0; i < count; ++i)
     records.push_back({"if" + std::to_string(i), AF_INET, ipv4("192.0.2.1"), down});
-  if (last_up) records.back().flags = up;
+  if (last_up) records[std::min(count, myaddr_test::list_capacity) - 1].flags = up;
   return records;
 }
 
-std::vector<std::string> full_list_calls(bool length) {
+// One list request, then a flags request for each of the first `examined`.
+std::vector<std::string> full_list_calls(std::size_t examined = myaddr_test::list_capacity) {
   std::vector<std::string> calls = {socket_, list_};
-  for (std::size_t i = 0; i < myaddr_test::list_capacity; ++i) calls.push_back("flags if" + std::to_string(i));
-  if (length) calls.push_back("list length");
+  for (std::size_t i = 0; i < examined; ++i) calls.push_back("flags if" + std::to_string(i));
   calls.push_back(close_);
   return calls;
 }
 
 const int capacity = static_cast<int>(myaddr_test::list_capacity);
+using myaddr_test::list_capacity;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Get,
@@ -390,17 +386,60 @@ INSTANTIATE_TEST_SUITE_P(
         get_case{"VanishedInterfaceSkipped",
                  {{"eth0", AF_INET, ipv4("192.0.2.1"), up}, {"eth1", AF_INET, ipv4("192.0.2.2"), up}}, 0,
                  flags_failing(0, ENODEV), {socket_, list_, flags("eth0"), flags("eth1"), close_}, 1, 0, 1},
-        get_case{"FullListWholeFindsNone", full_list(false), 0, whole(capacity), full_list_calls(true), 0, 0, -1},
-        get_case{"FullListCutOffFindsNone", full_list(false), 0, whole(capacity + 1), full_list_calls(true), -1,
+        // A list that left no room for one more record, none in it up: cut
+        // off, whether the kernel had more (as here) or not, since one reply
+        // cannot show which; and no second request asks.
+        get_case{"ListLongerThanFitsFindsNone", full_list(false, list_capacity + 1), 0, {}, full_list_calls(), -1,
                  ENOBUFS, -1},
-        get_case{"FullListCutOffFindsTheLastThatFits", full_list(true), 0, whole(capacity + 1),
-                 full_list_calls(false), 1, 0, capacity - 1},
-        get_case{"LengthRequestFails", full_list(false), 0, failing(&fake_platform::length_errno, EPERM),
-                 full_list_calls(true), -1, EPERM, -1},
-        // Room for one more record: the list was whole, nothing more to ask.
+        get_case{"WholeListThatFillsTheBufferFindsNone", full_list(false), 0, {}, full_list_calls(), -1, ENOBUFS, -1},
+        get_case{"ListLongerThanFitsFindsTheLastThatFits", full_list(true, list_capacity + 1), 0, {},
+                 full_list_calls(), 1, 0, capacity - 1},
+        get_case{"WholeListThatFillsTheBufferNoLoopback", full_list(false), MYADDR_NO_LOOPBACK, {}, full_list_calls(),
+                 -1, ENOBUFS, -1},
+        // Room for one more record: the list was whole.
+        get_case{"ListOneShortOfFullFindsNone", full_list(false, list_capacity - 1), 0, {},
+                 full_list_calls(list_capacity - 1), 0, 0, -1},
         get_case{"ListWithRoomLeftFindsNone",
-                 {{"eth0", AF_INET, ipv4("192.0.2.1"), down}}, 0, whole(capacity + 1),
+                 {{"eth0", AF_INET, ipv4("192.0.2.1"), down}}, 0, {},
                  {socket_, list_, flags("eth0"), close_}, 0, 0, -1}),
+    myaddr_test::case_title{});
+
+// What get_myaddress's walk tells the command: a list that left no room for
+// one more record and in which nothing qualified is cut off, known from the
+// one list request alone, with or without loopback passed over.
+struct answer_case {
+  const char *title;
+  std::vector<listed> records;
+  myaddr::answer found;
+  std::size_t examined;
+};
+
+void PrintTo(const answer_case &c, std::ostream *os) { *os << c.title; }
+
+class Answer : public testing::TestWithParam<answer_case> {};
+
+TEST_P(Answer, OneListRequestTellsACutOffList) {
+  const answer_case &c = GetParam();
+  for (bool skip_loopback : {false, true}) {
+    SCOPED_TRACE(skip_loopback ? "loopback passed over" : "as get_myaddress");
+    sockaddr_in sin = marked();
+    fake_platform platform;
+    platform.records = c.records;
+    EXPECT_EQ(myaddr::scan(platform, &sin, {skip_loopback}), c.found);
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), list_), 1);
+    EXPECT_EQ(platform.calls, full_list_calls(c.examined));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Answer,
+    testing::Values(answer_case{"LongerThanFits", full_list(false, list_capacity + 5), myaddr::answer::cut_off,
+                                list_capacity},
+                    answer_case{"WholeListFillsTheBuffer", full_list(false), myaddr::answer::cut_off, list_capacity},
+                    answer_case{"FullLastUp", full_list(true, list_capacity + 1), myaddr::answer::found,
+                                list_capacity},
+                    answer_case{"OneShortOfFull", full_list(false, list_capacity - 1), myaddr::answer::none,
+                                list_capacity - 1}),
     myaddr_test::case_title{});
 
 }  // namespace
