@@ -36,8 +36,8 @@ const char help[] =
     "\n"
     "Exit status: 0 on success, 1 if an interface request failed or the\n"
     "output could not be written, 2 on a usage error, 3 if no interface\n"
-    "is up with an IPv4 address, 4 (with --no-loopback) if none is among\n"
-    "those listed and the interface list was cut off.\n";
+    "is up with an IPv4 address, 4 if none is among those listed and the\n"
+    "interface list was cut off.\n";
 
 using myaddr_cli::options;
 
@@ -169,26 +169,25 @@ int main(int argc, char **argv) {
     });
   }
 
+  // get_myaddress's walk, with -n passing loopback over, telling a list cut
+  // off from the one reply, and reporting a failed request as get_myaddress
+  // does: without -n, the very requests of get_myaddress.
   sockaddr_in addr{};
-  if (no_loopback) {
-    // myaddr_get's walk, reporting a failed request as get_myaddress does.
-    myaddr::answer found = myaddr::command_lookup(&addr, MYADDR_NO_LOOPBACK);
-    if (found == myaddr::answer::cut_off) {
-      std::fputs("myaddr: the interface list was cut off, and no interface in it other than loopback is up "
-                 "with an IPv4 address\n",
+  switch (myaddr::command_lookup(&addr, no_loopback ? MYADDR_NO_LOOPBACK : 0)) {
+    case myaddr::answer::found:
+      break;
+    case myaddr::answer::cut_off:
+      std::fputs(no_loopback ? "myaddr: the interface list was cut off, and no interface in it other than loopback "
+                               "is up with an IPv4 address\n"
+                             : "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 "
+                               "address\n",
                  stderr);
       return status_list_cut_off;
-    }
-    if (found == myaddr::answer::none) {
-      std::fputs("myaddr: no interface other than loopback is up with an IPv4 address\n", stderr);
+    case myaddr::answer::none:
+      std::fputs(no_loopback ? "myaddr: no interface other than loopback is up with an IPv4 address\n"
+                             : "myaddr: no interface is up with an IPv4 address\n",
+                 stderr);
       return status_no_interface;
-    }
-  } else {
-    get_myaddress(&addr);
-  }
-  if (addr.sin_family != AF_INET) {
-    std::fputs("myaddr: no interface is up with an IPv4 address\n", stderr);
-    return status_no_interface;
   }
 
   char host[INET_ADDRSTRLEN];
