@@ -3,6 +3,8 @@
 // The myaddr command: each output form and each exit status on the host
 // and in network namespaces, its help, and its complaints about arguments
 // worded as getopt_long words them, in the C locale.
+#include <csignal>
+
 #include "case_title.h"
 #include "command_forms.h"
 
@@ -73,6 +75,26 @@ TEST(CommandHelp, GoesToStdoutWithTheOptions) {
     EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
     for (const char *option : {"--uaddr", "--no-loopback", "--help", "--version"})
       EXPECT_NE(result.out.find(option), std::string::npos) << form << ": " << option;
+  }
+}
+
+// Output to a pipe that nobody reads: with SIGPIPE's default disposition
+// the command is killed by it, as any command is; with SIGPIPE ignored (a
+// disposition that execve keeps) the write fails with EPIPE, and the
+// command says so and exits with 1.  myaddr(1) states both.
+TEST(CommandClosedPipe, KilledBySigpipeOrWriteErrorWhereIgnored) {
+  for (bool ignored : {false, true}) {
+    struct sigaction now{}, before{};
+    now.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+    sigemptyset(&now.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &now, &before), 0);
+    for (const char *form : {"--version", "--help"}) {
+      SCOPED_TRACE(std::string(form) + (ignored ? ", SIGPIPE ignored" : ", SIGPIPE default"));
+      outcome result = run_command(world::host, {form}, output::closed_pipe);
+      EXPECT_EQ(result.status, ignored ? 1 : 128 + SIGPIPE);
+      EXPECT_EQ(result.err, ignored ? "myaddr: write error: " + description(EPIPE) + "\n" : "");
+    }
+    sigaction(SIGPIPE, &before, nullptr);
   }
 }
 

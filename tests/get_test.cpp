@@ -60,6 +60,16 @@ INSTANTIATE_TEST_SUITE_P(
                                     "addr add 198.51.100.1/24 dev a2\n",
                        0, 0, errno_marker, nullptr},
         namespace_case{"UnknownFlag", lo_up, 0x2u, -1, EINVAL, nullptr},
+        // Labels that are neither the device's name nor NAME:ALIAS, as
+        // myaddr_get(3) states: vb, up, is skipped (no interface is called
+        // vbx); vc, down, is judged by its up peer vcp.
+        namespace_case{"LabelNamingNoInterfaceSkipped",
+                       "link add vb type veth peer name wb\naddr add 192.0.2.1/24 dev vb label vbx\nlink set vb up\n",
+                       0, 0, errno_marker, nullptr},
+        namespace_case{"LabelNamingAnotherInterfaceJudgedByIt",
+                       "link add vc type veth peer name vcp\naddr add 198.51.100.1/24 dev vc label vcp\n"
+                       "link set vcp up\n",
+                       0, 1, errno_marker, "198.51.100.1"},
         // The list is cut off inside loopback's addresses: a2, up, is left
         // out, so "none" would be wrong.
         namespace_case{"ListCutOffBeforeAnInterfaceUp", on_loopback(300) + up_after, 0, -1, ENOBUFS, nullptr},
