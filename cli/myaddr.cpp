@@ -25,19 +25,25 @@ constexpr int status_list_cut_off = 4;
 
 const char command[] = "myaddr";
 
-const char help[] =
+const char help_intro[] =
     "Print the IPv4 address of the first interface that is up, with the\n"
     "port mapper's port (111), as ADDRESS:PORT.\n"
-    "\n"
-    "  -u, --uaddr        print the universal address (RFC 1833) instead\n"
-    "  -n, --no-loopback  pass over loopback interfaces\n"
-    "  -h, --help         show this help and exit\n"
-    "  -V, --version      show the version and exit\n"
+    "\n";
+
+const char help_end[] =
     "\n"
     "Exit status: 0 on success, 1 if an interface request failed or the\n"
     "output could not be written, 2 on a usage error, 3 if no interface\n"
     "is up with an IPv4 address, 4 if none is among those listed and the\n"
     "interface list was cut off.\n";
+
+// The help: the usage line, then a line for each option of the table.
+bool print_help() {
+  if (std::printf("%s%s", myaddr_cli::usage, help_intro) < 0) return false;
+  for (const myaddr_cli::row &o : myaddr_cli::table)
+    if (std::printf("  -%c, --%-*s  %s\n", o.letter, myaddr_cli::name_width, o.name, o.help) < 0) return false;
+  return std::fputs(help_end, stdout) >= 0;
+}
 
 using myaddr_cli::options;
 
@@ -154,7 +160,7 @@ int main(int argc, char **argv) {
         no_loopback = true;
         break;
       case 'h':
-        return finish_output(std::printf("%s%s", myaddr_cli::usage, help) >= 0);
+        return finish_output(print_help());
       case 'V':
         return finish_output(std::puts("myaddr " MYADDR_VERSION) >= 0);
       default:

@@ -4,12 +4,19 @@
 // built with ip(8), or with the descriptor limit refusing the socket.
 // Addresses come from 127.0.0.0/8 and the documentation ranges; nothing is
 // sent anywhere.
+#include <bit>
+
 #include "case_title.h"
 #include "get.h"
+#include "walk.h"
 
 namespace {
 
 const std::size_t fit = 8192 / sizeof(ifreq);
+
+// The next free bit above the flags myaddr_get knows: a flag added later
+// moves it.
+constexpr unsigned first_unknown_flag = std::bit_floor(myaddr::known_flags) << 1;
 
 // `count` /32 addresses on loopback, which stays down, listed first.
 std::string on_loopback(std::size_t count) {
@@ -59,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
         namespace_case{"NothingUp", "addr add 127.0.0.1/8 dev lo\nlink add a2 type veth peer name b2\n"
                                     "addr add 198.51.100.1/24 dev a2\n",
                        0, 0, errno_marker, nullptr},
-        namespace_case{"UnknownFlag", lo_up, 0x2u, -1, EINVAL, nullptr},
+        namespace_case{"UnknownFlag", lo_up, first_unknown_flag, -1, EINVAL, nullptr},
         // Labels that are neither the device's name nor NAME:ALIAS, as
         // myaddr_get(3) states: vb, up, is skipped (no interface is called
         // vbx); vc, down, is judged by its up peer vcp.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,9 @@ std::vector<std::string> full_list_calls(std::size_t examined = myaddr_test::lis
 }
 
 const int capacity = static_cast<int>(myaddr_test::list_capacity);
+// The next free bit above the flags myaddr_get knows: a flag added later
+// moves it.
+constexpr unsigned first_unknown_flag = std::bit_floor(myaddr::known_flags) << 1;
 using myaddr_test::list_capacity;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -374,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
         get_case{"NoLoopbackOnLoopbackAloneFindsNone", lo_alone, MYADDR_NO_LOOPBACK, {},
                  {socket_, list_, flags("lo"), close_}, 0, 0, -1},
         get_case{"EmptyList", {}, 0, {}, {socket_, list_, close_}, 0, 0, -1},
-        get_case{"UnknownFlagBeforeAnyRequest", lo_then_eth0, 0x2u, {}, {}, -1, EINVAL, -1},
+        get_case{"UnknownFlagBeforeAnyRequest", lo_then_eth0, first_unknown_flag, {}, {}, -1, EINVAL, -1},
         get_case{"HighFlagBitUnknown", lo_then_eth0, 0x80000000u | MYADDR_NO_LOOPBACK, {}, {}, -1, EINVAL, -1},
         get_case{"SocketFails", lo_then_eth0, 0, failing(&fake_platform::socket_errno, EMFILE), {socket_}, -1,
                  EMFILE, -1},
