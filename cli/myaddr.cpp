@@ -179,7 +179,7 @@ int main(int argc, char **argv) {
   // off from the one reply, and reporting a failed request as get_myaddress
   // does: without -n, the very requests of get_myaddress.
   sockaddr_in addr{};
-  switch (myaddr::command_lookup(&addr, no_loopback ? MYADDR_NO_LOOPBACK : 0)) {
+  switch (myaddr_cli::lookup(&addr, no_loopback ? MYADDR_NO_LOOPBACK : 0)) {
     case myaddr::answer::found:
       break;
     case myaddr::answer::cut_off:

@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lookup.h"
+#include "answer.h"
 
 #ifndef MYADDR_TEXTDOMAIN
 #define MYADDR_TEXTDOMAIN "myaddr"
@@ -127,11 +127,12 @@ template <class Platform>
   std::exit(1);
 }
 
-// get_myaddress: the walk, and a failure reported.  errno is the caller's
-// again on return, whatever the requests left in it (a skipped ENODEV).
-// What the walk found, for the command; with options, its --no-loopback.
+// get_myaddress's path: the walk, and a failed request reported with the
+// end of the process.  errno is the caller's again on return, whatever the
+// requests left in it (a skipped ENODEV).  What the walk found, for the
+// command; with options, its --no-loopback.
 template <class Platform>
-answer scan(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
+answer get_or_exit(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
   const int callers_errno = errno;
   walked w = walk(platform, addr, options);
   if (w.failed != step::none) report(platform, w.failed, w.err);

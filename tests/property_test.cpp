@@ -76,7 +76,7 @@ TEST(WalkProperty, MatchesTheModel) {
       fake_platform platform = platform_for(w);
       platform.echo = true;
       sockaddr_in sin;
-      myaddr::scan(platform, &sin);
+      myaddr::get_or_exit(platform, &sin);
     });
     ASSERT_EQ(result.status, 1) << "list " << n;
     ASSERT_EQ(result.err, std::string("get_myaddress: ioctl: ") + std::strerror(ENXIO) + "\n") << "list " << n;

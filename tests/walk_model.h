@@ -100,7 +100,7 @@ inline std::string differences(const walk &w, const verdict &v) {
   std::memset(&sin, marker, sizeof sin);
   fake_platform platform = platform_for(w);
   errno = errno_marker;
-  myaddr::scan(platform, &sin);
+  myaddr::get_or_exit(platform, &sin);
   return compare(w, v, platform, sin, errno);
 }
 

@@ -55,7 +55,7 @@ TEST_P(Walk, AsksAndChoosesAsListed) {
     fake_platform platform;
     platform.records = c.records;
     platform.reported_len = c.reported_len;
-    myaddr::scan(platform, &result);
+    myaddr::get_or_exit(platform, &result);
     EXPECT_EQ(platform.calls, c.calls);
   }
   EXPECT_EQ(bytes_of(result), c.chosen < 0 ? bytes_of(marked())
@@ -132,7 +132,7 @@ TEST_P(WalkFlagsFailure, VanishedInterfaceSkippedOtherErrorsEndTheProcess) {
                           {"eth2", AF_INET, ipv4("192.0.2.3"), up}};
       platform.fail_flags_at = 1;
       platform.flags_errno = c.err;
-      myaddr::scan(platform, &sin);
+      myaddr::get_or_exit(platform, &sin);
       bool third = bytes_of(sin) == myaddr_test::result_for(platform.records, 2);
       std::fputs(third ? "chose eth2\n" : "chose another\n", stdout);
     }  // the fake checks here that the socket was closed
@@ -175,7 +175,7 @@ int run(call c, fake_platform &platform, sockaddr_in &sin, unsigned flags = 0) {
   sin = marked();
   errno = errno_marker;
   if (c == call::myaddr_get) return myaddr::get(platform, &sin, flags);
-  myaddr::scan(platform, &sin);
+  myaddr::get_or_exit(platform, &sin);
   return 2;
 }
 
@@ -429,7 +429,7 @@ TEST_P(Answer, OneListRequestTellsACutOffList) {
     sockaddr_in sin = marked();
     fake_platform platform;
     platform.records = c.records;
-    EXPECT_EQ(myaddr::scan(platform, &sin, {skip_loopback}), c.found);
+    EXPECT_EQ(myaddr::get_or_exit(platform, &sin, {skip_loopback}), c.found);
     EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), list_), 1);
     EXPECT_EQ(platform.calls, full_list_calls(c.examined));
   }
