@@ -24,7 +24,8 @@ namespace myaddr_cli {
 // letter parsed by getopt_long (and so its abbreviations), its place among
 // the possibilities of an ambiguous abbreviation, its line in --help, its
 // part of the usage line where it has one, and the complaint tests, which
-// run every form against a real getopt_long with this table.  What it does
+// hold each refused form of the command line to what a real getopt_long
+// says with this table.  What it does
 // is the one other edit, a case in main's switch (an unhandled letter is a
 // usage error there).  The usage line is translated as a whole: a row with
 // a usage part changes the line, whose translation po/de.po then needs
