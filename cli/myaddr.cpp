@@ -25,19 +25,25 @@ constexpr int status_list_cut_off = 4;
 
 const char command[] = "myaddr";
 
-const char help[] =
+const char help_intro[] =
     "Print the IPv4 address of the first interface that is up, with the\n"
     "port mapper's port (111), as ADDRESS:PORT.\n"
-    "\n"
-    "  -u, --uaddr        print the universal address (RFC 1833) instead\n"
-    "  -n, --no-loopback  pass over loopback interfaces\n"
-    "  -h, --help         show this help and exit\n"
-    "  -V, --version      show the version and exit\n"
+    "\n";
+
+const char help_end[] =
     "\n"
     "Exit status: 0 on success, 1 if an interface request failed or the\n"
     "output could not be written, 2 on a usage error, 3 if no interface\n"
-    "is up with an IPv4 address, 4 (with --no-loopback) if none is among\n"
-    "those listed and the interface list was cut off.\n";
+    "is up with an IPv4 address, 4 if none is among those listed and the\n"
+    "interface list was cut off.\n";
+
+// The help: the usage line, then a line for each option of the table.
+bool print_help() {
+  if (std::printf("%s%s", myaddr_cli::usage, help_intro) < 0) return false;
+  for (const myaddr_cli::row &o : myaddr_cli::table)
+    if (std::printf("  -%c, --%-*s  %s\n", o.letter, myaddr_cli::name_width, o.name, o.help) < 0) return false;
+  return std::fputs(help_end, stdout) >= 0;
+}
 
 using myaddr_cli::options;
 
@@ -154,7 +160,7 @@ int main(int argc, char **argv) {
         no_loopback = true;
         break;
       case 'h':
-        return finish_output(std::printf("%s%s", myaddr_cli::usage, help) >= 0);
+        return finish_output(print_help());
       case 'V':
         return finish_output(std::puts("myaddr " MYADDR_VERSION) >= 0);
       default:
@@ -169,26 +175,25 @@ int main(int argc, char **argv) {
     });
   }
 
+  // get_myaddress's walk, with -n passing loopback over, telling a list cut
+  // off from the one reply, and reporting a failed request as get_myaddress
+  // does: without -n, the very requests of get_myaddress.
   sockaddr_in addr{};
-  if (no_loopback) {
-    // myaddr_get's walk, reporting a failed request as get_myaddress does.
-    myaddr::answer found = myaddr::command_lookup(&addr, MYADDR_NO_LOOPBACK);
-    if (found == myaddr::answer::cut_off) {
-      std::fputs("myaddr: the interface list was cut off, and no interface in it other than loopback is up "
-                 "with an IPv4 address\n",
+  switch (myaddr_cli::lookup(&addr, no_loopback ? MYADDR_NO_LOOPBACK : 0)) {
+    case myaddr::answer::found:
+      break;
+    case myaddr::answer::cut_off:
+      std::fputs(no_loopback ? "myaddr: the interface list was cut off, and no interface in it other than loopback "
+                               "is up with an IPv4 address\n"
+                             : "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 "
+                               "address\n",
                  stderr);
       return status_list_cut_off;
-    }
-    if (found == myaddr::answer::none) {
-      std::fputs("myaddr: no interface other than loopback is up with an IPv4 address\n", stderr);
+    case myaddr::answer::none:
+      std::fputs(no_loopback ? "myaddr: no interface other than loopback is up with an IPv4 address\n"
+                             : "myaddr: no interface is up with an IPv4 address\n",
+                 stderr);
       return status_no_interface;
-    }
-  } else {
-    get_myaddress(&addr);
-  }
-  if (addr.sin_family != AF_INET) {
-    std::fputs("myaddr: no interface is up with an IPv4 address\n", stderr);
-    return status_no_interface;
   }
 
   char host[INET_ADDRSTRLEN];

@@ -31,10 +31,12 @@ void get_myaddress(struct sockaddr_in *addr) MYADDR_NONNULL;
 /*
  * As get_myaddress, but a call that returns whatever happens: 1 when an
  * interface qualifies (*addr written as get_myaddress writes it), 0 when
- * none does and the kernel's whole list was examined, -1 with errno set
- * when a request failed, a flag is unknown (EINVAL) or nothing qualified
- * in a list that did not fit (ENOBUFS).  *addr is untouched unless it
- * returns 1; nothing is printed; errno is the caller's after 1 and 0.
+ * none does in a list that left room for one more record (so the kernel's
+ * whole list was examined), -1 with errno set when a request failed, a flag
+ * is unknown (EINVAL) or nothing qualified in a list that filled the
+ * 8192-byte buffer (ENOBUFS: even an exactly full list, since the one reply
+ * cannot show whether more followed).  *addr is untouched unless it returns
+ * 1; nothing is printed; errno is the caller's after 1 and 0.
  */
 int myaddr_get(struct sockaddr_in *addr, unsigned int flags) MYADDR_NONNULL;
 

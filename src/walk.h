@@ -27,7 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lookup.h"
+#include "answer.h"
 
 #ifndef MYADDR_TEXTDOMAIN
 #define MYADDR_TEXTDOMAIN "myaddr"
@@ -46,8 +46,7 @@ static_assert(addr_offset + sizeof(sockaddr_in) <= sizeof(ifreq));
 
 // What a walk may be asked beyond get_myaddress's own rule.
 struct walk_options {
-  bool skip_loopback = false;     // pass over interfaces flagged IFF_LOOPBACK
-  bool ask_whole_length = false;  // see walk()
+  bool skip_loopback = false;  // pass over interfaces flagged IFF_LOOPBACK
 };
 
 // Which step of a walk failed, if one did.
@@ -72,10 +71,11 @@ struct walked {
 // by name: an interface that took a listed name after the list was taken
 // answers for the listed record.
 //
-// With ask_whole_length, a list that left no room for one more record and
-// in which nothing qualified is followed by one more SIOCGIFCONF with a null
-// buffer, which asks the kernel how long its whole list is: only then can
-// "none" be told from "records were left out".
+// A list that left no room for one more record, and in which nothing
+// qualified, is cut off: a reply that fills the buffer cannot show whether
+// the kernel had more, and no later request can say what this one left out
+// (the list may have changed in between).  One reply is consistent in
+// itself, so it is the only one asked for.
 template <class Platform>
 [[gnu::noinline]] walked walk(Platform &platform, sockaddr_in *addr, walk_options options) {
   walked w{step::none, 0, platform.open_socket(), answer::none};
@@ -107,13 +107,7 @@ template <class Platform>
     w.found = answer::found;
     return w;
   }
-  if (options.ask_whole_length && list_size - ifc.ifc_len < record_size) {
-    const int listed = ifc.ifc_len;
-    ifc.ifc_len = 0;
-    ifc.ifc_buf = nullptr;
-    if (platform.get_list(w.fd, ifc) < 0) return {step::list, errno, w.fd, answer::none};
-    if (ifc.ifc_len > listed) w.found = answer::cut_off;
-  }
+  if (list_size - ifc.ifc_len < record_size) w.found = answer::cut_off;
   return w;
 }
 
@@ -133,11 +127,12 @@ template <class Platform>
   std::exit(1);
 }
 
-// get_myaddress: the walk, and a failure reported.  errno is the caller's
-// again on return, whatever the requests left in it (a skipped ENODEV).
-// With options (the command's --no-loopback), what the walk found.
+// get_myaddress's path: the walk, and a failed request reported with the
+// end of the process.  errno is the caller's again on return, whatever the
+// requests left in it (a skipped ENODEV).  What the walk found, for the
+// command; with options, its --no-loopback.
 template <class Platform>
-answer scan(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
+answer get_or_exit(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
   const int callers_errno = errno;
   walked w = walk(platform, addr, options);
   if (w.failed != step::none) report(platform, w.failed, w.err);
@@ -149,12 +144,13 @@ answer scan(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
 // The flags myaddr_get knows.
 inline constexpr unsigned known_flags = MYADDR_NO_LOOPBACK;
 
-// The walk myaddr_get's flags ask for: one that tells a list cut off.
-inline constexpr walk_options options_for(unsigned flags) { return {(flags & MYADDR_NO_LOOPBACK) != 0, true}; }
+// The walk myaddr_get's flags ask for.
+inline constexpr walk_options options_for(unsigned flags) { return {(flags & MYADDR_NO_LOOPBACK) != 0}; }
 
 // myaddr_get: the walk, the socket closed on every path, and the outcome
-// returned: 1 found, 0 none in a whole list, -1 with errno (the failed
-// request's, EINVAL for an unknown flag, ENOBUFS for a list cut off).
+// returned: 1 found, 0 none in a list that left room for one more record,
+// -1 with errno (the failed request's, EINVAL for an unknown flag, ENOBUFS
+// for a list cut off).
 template <class Platform>
 int get(Platform &platform, sockaddr_in *addr, unsigned flags) {
   if ((flags & ~known_flags) != 0) {

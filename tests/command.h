@@ -77,14 +77,17 @@ inline std::string script_of(world w) {
 }
 
 // Where the command's standard output goes: the pipe that run_child reads;
-// /dev/full, where the flush fails; or a terminal that has hung up, where
-// the stream is line-buffered and the print's own write fails (EIO).
-enum class output { pipe, full, hung_up_terminal };
+// /dev/full, where the flush fails; a terminal that has hung up, where
+// the stream is line-buffered and the print's own write fails (EIO); or a
+// pipe whose reading end is closed (SIGPIPE, or EPIPE where it is ignored).
+enum class output { pipe, full, hung_up_terminal, closed_pipe };
 
 inline bool redirect_stdout(output to) {
   int fd = -1;
   if (to == output::pipe) return true;
   if (to == output::full) fd = open("/dev/full", O_WRONLY);
+  int ends[2];
+  if (to == output::closed_pipe && pipe(ends) == 0 && close(ends[0]) == 0) fd = ends[1];
   if (to == output::hung_up_terminal) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return false;

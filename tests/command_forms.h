@@ -16,7 +16,7 @@ struct command_case {
   std::vector<const char *> args;
   int status;
   const char *out;
-  const char *err;  // with errno, followed by ": ", its description, "\n"
+  std::string err;  // with errno, followed by ": ", its description, "\n"
   output to = output::pipe;
   int errno_value = 0;
 };

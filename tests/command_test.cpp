@@ -3,6 +3,8 @@
 // The myaddr command: each output form and each exit status on the host
 // and in network namespaces, its help, and its complaints about arguments
 // worded as getopt_long words them, in the C locale.
+#include <csignal>
+
 #include "case_title.h"
 #include "command_forms.h"
 
@@ -19,17 +21,17 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"NoInterface", world::fresh_namespace, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"},
         command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
-                     "myaddr: unrecognized option '--bogus'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
+                     "myaddr: unrecognized option '--bogus'\n" + std::string(usage)},
         command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
-                     "myaddr: unrecognized option '--bogus=1'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
+                     "myaddr: unrecognized option '--bogus=1'\n" + std::string(usage)},
         command_case{"InvalidShortOption", world::host, {"-ux"}, 2, "",
-                     "myaddr: invalid option -- 'x'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
+                     "myaddr: invalid option -- 'x'\n" + std::string(usage)},
         command_case{"OptionWithArgument", world::host, {"--uaddr=3"}, 2, "",
-                     "myaddr: option '--uaddr' doesn't allow an argument\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
+                     "myaddr: option '--uaddr' doesn't allow an argument\n" + std::string(usage)},
         command_case{"AbbreviationWithArgument", world::host, {"--vers=1"}, 2, "",
-                     "myaddr: option '--version' doesn't allow an argument\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
+                     "myaddr: option '--version' doesn't allow an argument\n" + std::string(usage)},
         command_case{"UnexpectedArgument", world::host, {"extra"}, 2, "",
-                     "myaddr: unexpected argument 'extra'\nUsage: myaddr [--uaddr] [--no-loopback]\n"},
+                     "myaddr: unexpected argument 'extra'\n" + std::string(usage)},
         command_case{"AddressToFullDevice", world::loopback_up, {}, 1, "",
                      "myaddr: write error", output::full, ENOSPC},
         command_case{"VersionToFullDevice", world::host, {"--version"}, 1, "",
@@ -56,9 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"NoLoopbackListCutOff", world::cut_off, {"-n"}, 4, "",
                      "myaddr: the interface list was cut off, and no interface in it other than loopback is up "
                      "with an IPv4 address\n"},
-        // Without -n, as get_myaddress: the records that fit, none up.
-        command_case{"WithoutNoLoopbackListCutOff", world::cut_off, {}, 3, "",
-                     "myaddr: no interface is up with an IPv4 address\n"}),
+        // Without -n, get_myaddress's walk: the records that fit, none up,
+        // and no room for one more, so a2 (up, listed after them) may be
+        // left out, as it is.
+        command_case{"WithoutNoLoopbackListCutOff", world::cut_off, {}, 4, "",
+                     "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"},
+        command_case{"UniversalAddressListCutOff", world::cut_off, {"-u"}, 4, "",
+                     "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"}),
     myaddr_test::case_title{});
 
 TEST(CommandHelp, GoesToStdoutWithTheOptions) {
@@ -69,6 +75,26 @@ TEST(CommandHelp, GoesToStdoutWithTheOptions) {
     EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
     for (const char *option : {"--uaddr", "--no-loopback", "--help", "--version"})
       EXPECT_NE(result.out.find(option), std::string::npos) << form << ": " << option;
+  }
+}
+
+// Output to a pipe that nobody reads: with SIGPIPE's default disposition
+// the command is killed by it, as any command is; with SIGPIPE ignored (a
+// disposition that execve keeps) the write fails with EPIPE, and the
+// command says so and exits with 1.  myaddr(1) states both.
+TEST(CommandClosedPipe, KilledBySigpipeOrWriteErrorWhereIgnored) {
+  for (bool ignored : {false, true}) {
+    struct sigaction now{}, before{};
+    now.sa_handler = ignored ? SIG_IGN : SIG_DFL;
+    sigemptyset(&now.sa_mask);
+    ASSERT_EQ(sigaction(SIGPIPE, &now, &before), 0);
+    for (const char *form : {"--version", "--help"}) {
+      SCOPED_TRACE(std::string(form) + (ignored ? ", SIGPIPE ignored" : ", SIGPIPE default"));
+      outcome result = run_command(world::host, {form}, output::closed_pipe);
+      EXPECT_EQ(result.status, ignored ? 1 : 128 + SIGPIPE);
+      EXPECT_EQ(result.err, ignored ? "myaddr: write error: " + description(EPIPE) + "\n" : "");
+    }
+    sigaction(SIGPIPE, &before, nullptr);
   }
 }
 

@@ -67,10 +67,8 @@ class fake_platform {
 
   std::vector<listed> records;  // the kernel's whole list; what fits is written
   int reported_len = -1;  // what the list request reports; -1: the whole records written
-  int whole_len = -1;     // what a null-buffer list request reports; -1: all the records' length
   int socket_errno = 0;   // socket fails with it
   int list_errno = 0;     // the list request fails with it
-  int length_errno = 0;   // the null-buffer list request fails with it
   int fail_flags_at = -1;
   int flags_errno = ENXIO;
   std::vector<std::string> vanished;  // names whose flags request fails with ENODEV
@@ -99,7 +97,6 @@ class fake_platform {
   // (and under AddressSanitizer, poison): a walk that reads beyond the
   // reported length shows.
   int get_list(int fd, ifconf &ifc) {
-    if (ifc.ifc_buf == nullptr) return get_length(fd, ifc);
     log("list");
     if (fd != fd_) complain("list request on another descriptor");
     if (lists_++ != 0) complain("a second list request");
@@ -166,20 +163,6 @@ class fake_platform {
   void bind_catalogue() { log("catalogue"); }
 
  private:
-  // The length of the whole list, as the kernel reports it for a null
-  // buffer: asked at most once, after the list.
-  int get_length(int fd, ifconf &ifc) {
-    log("list length");
-    if (fd != fd_) complain("length request on another descriptor");
-    if (lists_++ != 1) complain("length request not right after one list request");
-    if (length_errno != 0) {
-      errno = length_errno;
-      return -1;
-    }
-    ifc.ifc_len = whole_len >= 0 ? whole_len : static_cast<int>(records.size() * sizeof(ifreq));
-    return 0;
-  }
-
   void complain(const std::string &problem) {
     if (report) {
       report(problem);

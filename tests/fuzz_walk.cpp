@@ -29,7 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                      myaddr::list_size);
   w.reported_len = static_cast<int>((next() | next() << 8) % (most + 1));
   unsigned more = next();
-  w.whole_len = static_cast<int>(w.records.size() * record + more % 4 * record);
   w.flags = more & 0x10 ? MYADDR_NO_LOOPBACK : 0;
 
   std::string diff = differences(w, model(w));

@@ -105,7 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
                     "127.0.0.1"},
         kernel_case{"FirstOfSeveralUpWins", TWO_PAIRS "link set a1 up\nlink set a2 up\n", "a1 a2",
                     "198.51.100.1"},
-        kernel_case{"DownInterfaceSkipped", TWO_PAIRS "link set a2 up\n", "a1 a2", "192.0.2.1"}),
+        kernel_case{"DownInterfaceSkipped", TWO_PAIRS "link set a2 up\n", "a1 a2", "192.0.2.1"},
+        // An address listed under a label that is neither its device's name
+        // nor NAME:ALIAS has its flags asked by the label.  vb is up, but no
+        // interface is called vbx: ENODEV, taken for one gone, and skipped.
+        kernel_case{"LabelNamingNoInterfaceSkipped",
+                    "link add vb type veth peer name wb\naddr add 192.0.2.1/24 dev vb label vbx\nlink set vb up\n",
+                    "vbx", nullptr},
+        // vc is down, but its address is labelled vcp, its up peer's name:
+        // judged by vcp's flags, and chosen.
+        kernel_case{"LabelNamingAnotherInterfaceJudgedByIt",
+                    "link add vc type veth peer name vcp\naddr add 198.51.100.1/24 dev vc label vcp\n"
+                    "link set vcp up\n",
+                    "vcp", "198.51.100.1"}),
     myaddr_test::case_title{});
 
 // The names of last_qualifies(records): a1 for all but the last, then a2.

@@ -45,8 +45,6 @@ class draw {
     if (w.reported_len >= size && one_in(4)) w.fail_flags_at = between(0, w.reported_len / size - 1);
     if (one_in(3))
       for (int i = 0; i < count; ++i) w.vanished.push_back(one_in(4));
-    // The kernel's whole list: longer than what fitted, now and then.
-    if (one_in(2)) w.whole_len = whole + between(0, 2) * size;
     if (one_in(2)) w.flags = MYADDR_NO_LOOPBACK;
     return w;
   }
@@ -78,7 +76,7 @@ TEST(WalkProperty, MatchesTheModel) {
       fake_platform platform = platform_for(w);
       platform.echo = true;
       sockaddr_in sin;
-      myaddr::scan(platform, &sin);
+      myaddr::get_or_exit(platform, &sin);
     });
     ASSERT_EQ(result.status, 1) << "list " << n;
     ASSERT_EQ(result.err, std::string("get_myaddress: ioctl: ") + std::strerror(ENXIO) + "\n") << "list " << n;

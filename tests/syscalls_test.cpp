@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     Worlds, Syscalls,
     testing::Values(world_case{"FirstRecordQualifies", "link set lo up\n", "127.0.0.1"},
                     world_case{"SixteenRecordsExamined", last_qualifies(16), "198.51.100.1"},
-                    // myaddr_get asks the length of the whole list too.
+                    // The one list request tells a list cut off.
                     world_case{"ListCutOff", last_qualifies(8192 / sizeof(ifreq) + 1), nullptr, true}),
     myaddr_test::case_title{});
 

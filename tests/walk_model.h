@@ -16,7 +16,6 @@ namespace myaddr_test {
 struct walk {
   std::vector<listed> records;  // at most list_capacity
   int reported_len = 0;         // at most one partial record past the records
-  int whole_len = -1;           // the kernel's whole list, asked with a null buffer; -1: the records'
   int fail_flags_at = -1;       // the flags request that fails, counted from 0
   std::vector<bool> vanished;   // by record: its interface has gone (ENODEV)
   unsigned flags = 0;           // myaddr_get's
@@ -26,7 +25,6 @@ struct verdict {
   int flags_requests = 0;
   bool fails = false;
   int chosen = -1;
-  bool length_asked = false;  // the null-buffer list request
   int returns = 0;            // myaddr_get's result
   int err = 0;                // and its errno when it is -1
 };
@@ -35,10 +33,9 @@ struct verdict {
 // once; the first that is up and listed as AF_INET wins (with
 // MYADDR_NO_LOOPBACK, and not flagged IFF_LOOPBACK); a record whose
 // interface has gone is passed over; any other failed request ends the
-// walk.  For myaddr_get (`whole_list`), a list that left no room for one more
-// record and holds nothing that qualifies is measured: longer than it was
-// listed, the answer is ENOBUFS.
-inline verdict model(const walk &w, unsigned flags = 0, bool whole_list = false) {
+// walk.  For myaddr_get (`get`), a list that left no room for one more
+// record and holds nothing that qualifies is ENOBUFS.  One list request, always.
+inline verdict model(const walk &w, unsigned flags = 0, bool get = false) {
   constexpr int size = static_cast<int>(sizeof(ifreq));
   verdict v;
   int whole = w.reported_len / size;
@@ -61,13 +58,9 @@ inline verdict model(const walk &w, unsigned flags = 0, bool whole_list = false)
     v.err = ENXIO;
   } else if (v.chosen >= 0) {
     v.returns = 1;
-  } else if (whole_list && w.reported_len + size > myaddr::list_size) {
-    v.length_asked = true;
-    int kernel_len = w.whole_len >= 0 ? w.whole_len : static_cast<int>(w.records.size()) * size;
-    if (kernel_len > w.reported_len) {
-      v.returns = -1;
-      v.err = ENOBUFS;
-    }
+  } else if (get && w.reported_len + size > myaddr::list_size) {
+    v.returns = -1;
+    v.err = ENOBUFS;
   }
   return v;
 }
@@ -76,7 +69,6 @@ inline fake_platform platform_for(const walk &w) {
   fake_platform platform;
   platform.records = w.records;
   platform.reported_len = w.reported_len;
-  platform.whole_len = w.whole_len;
   platform.fail_flags_at = w.fail_flags_at;
   for (std::size_t i = 0; i < w.vanished.size() && i < w.records.size(); ++i)
     if (w.vanished[i]) platform.vanished.push_back(w.records[i].name);
@@ -89,13 +81,12 @@ inline std::string compare(const walk &w, const verdict &v, const fake_platform 
   std::string got(reinterpret_cast<const char *>(&sin), sizeof sin);
   std::string want = v.chosen < 0 ? std::string(sizeof sin, static_cast<char>(marker))
                                   : result_for(w.records, static_cast<std::size_t>(v.chosen));
-  bool length_asked = std::find(platform.calls.begin(), platform.calls.end(), "list length") != platform.calls.end();
+  auto lists = std::count(platform.calls.begin(), platform.calls.end(), "list");
   std::string diff;
   if (platform.flags_calls != v.flags_requests)
     diff += "flags requests: " + std::to_string(platform.flags_calls) + ", model " +
             std::to_string(v.flags_requests) + "; ";
-  if (length_asked != v.length_asked)
-    diff += std::string("length ") + (length_asked ? "asked" : "not asked") + " against the model; ";
+  if (lists != 1) diff += std::to_string(lists) + " list requests; ";
   if (got != want) diff += "result differs from the model's (chosen " + std::to_string(v.chosen) + "); ";
   int want_errno = v.returns < 0 ? v.err : errno_marker;
   if (err != want_errno) diff += "errno " + std::to_string(err) + ", model " + std::to_string(want_errno) + "; ";
@@ -109,7 +100,7 @@ inline std::string differences(const walk &w, const verdict &v) {
   std::memset(&sin, marker, sizeof sin);
   fake_platform platform = platform_for(w);
   errno = errno_marker;
-  myaddr::scan(platform, &sin);
+  myaddr::get_or_exit(platform, &sin);
   return compare(w, v, platform, sin, errno);
 }
 

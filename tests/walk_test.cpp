@@ -4,6 +4,8 @@
 // produce on demand, and exact counts of the requests made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <string>
 #include <vector>
 
@@ -53,7 +55,7 @@ TEST_P(Walk, AsksAndChoosesAsListed) {
     fake_platform platform;
     platform.records = c.records;
     platform.reported_len = c.reported_len;
-    myaddr::scan(platform, &result);
+    myaddr::get_or_exit(platform, &result);
     EXPECT_EQ(platform.calls, c.calls);
   }
   EXPECT_EQ(bytes_of(result), c.chosen < 0 ? bytes_of(marked())
@@ -130,7 +132,7 @@ TEST_P(WalkFlagsFailure, VanishedInterfaceSkippedOtherErrorsEndTheProcess) {
                           {"eth2", AF_INET, ipv4("192.0.2.3"), up}};
       platform.fail_flags_at = 1;
       platform.flags_errno = c.err;
-      myaddr::scan(platform, &sin);
+      myaddr::get_or_exit(platform, &sin);
       bool third = bytes_of(sin) == myaddr_test::result_for(platform.records, 2);
       std::fputs(third ? "chose eth2\n" : "chose another\n", stdout);
     }  // the fake checks here that the socket was closed
@@ -173,7 +175,7 @@ int run(call c, fake_platform &platform, sockaddr_in &sin, unsigned flags = 0) {
   sin = marked();
   errno = errno_marker;
   if (c == call::myaddr_get) return myaddr::get(platform, &sin, flags);
-  myaddr::scan(platform, &sin);
+  myaddr::get_or_exit(platform, &sin);
   return 2;
 }
 
@@ -337,35 +339,33 @@ fake_platform flags_failing(int at, int err) {
   return p;
 }
 
-fake_platform whole(int records) {
-  fake_platform p;
-  p.whole_len = records * myaddr::record_size;
-  return p;
-}
-
 const std::vector<listed> lo_then_eth0 = {{"lo", AF_INET, ipv4("127.0.0.1"), IFF_UP | IFF_LOOPBACK | IFF_RUNNING},
                                           {"eth0", AF_INET, ipv4("192.0.2.1"), up}};
 const std::vector<listed> lo_alone = {{"lo", AF_INET, ipv4("127.0.0.1"), IFF_UP | IFF_LOOPBACK | IFF_RUNNING}};
 
-// A list as long as the buffer holds (or `extra` records longer, which the
-// kernel leaves out), every record down, or the last that fits up.
-std::vector<listed> full_list(bool last_up) {
+// A list of `count` records, every one down, or the last that fits up: the
+// kernel writes as many as fit (list_capacity) and leaves the rest out.
+std::vector<listed> full_list(bool last_up, std::size_t count = myaddr_test::list_capacity) {
   std::vector<listed> records;
-  for (std::size_t i = 0; i < myaddr_test::list_capacity; ++i)
+  for (std::size_t i = 0; i < count; ++i)
     records.push_back({"if" + std::to_string(i), AF_INET, ipv4("192.0.2.1"), down});
-  if (last_up) records.back().flags = up;
+  if (last_up) records[std::min(count, myaddr_test::list_capacity) - 1].flags = up;
   return records;
 }
 
-std::vector<std::string> full_list_calls(bool length) {
+// One list request, then a flags request for each of the first `examined`.
+std::vector<std::string> full_list_calls(std::size_t examined = myaddr_test::list_capacity) {
   std::vector<std::string> calls = {socket_, list_};
-  for (std::size_t i = 0; i < myaddr_test::list_capacity; ++i) calls.push_back("flags if" + std::to_string(i));
-  if (length) calls.push_back("list length");
+  for (std::size_t i = 0; i < examined; ++i) calls.push_back("flags if" + std::to_string(i));
   calls.push_back(close_);
   return calls;
 }
 
 const int capacity = static_cast<int>(myaddr_test::list_capacity);
+// The next free bit above the flags myaddr_get knows: a flag added later
+// moves it.
+constexpr unsigned first_unknown_flag = std::bit_floor(myaddr::known_flags) << 1;
+using myaddr_test::list_capacity;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Get,
@@ -378,7 +378,7 @@ INSTANTIATE_TEST_SUITE_P(
         get_case{"NoLoopbackOnLoopbackAloneFindsNone", lo_alone, MYADDR_NO_LOOPBACK, {},
                  {socket_, list_, flags("lo"), close_}, 0, 0, -1},
         get_case{"EmptyList", {}, 0, {}, {socket_, list_, close_}, 0, 0, -1},
-        get_case{"UnknownFlagBeforeAnyRequest", lo_then_eth0, 0x2u, {}, {}, -1, EINVAL, -1},
+        get_case{"UnknownFlagBeforeAnyRequest", lo_then_eth0, first_unknown_flag, {}, {}, -1, EINVAL, -1},
         get_case{"HighFlagBitUnknown", lo_then_eth0, 0x80000000u | MYADDR_NO_LOOPBACK, {}, {}, -1, EINVAL, -1},
         get_case{"SocketFails", lo_then_eth0, 0, failing(&fake_platform::socket_errno, EMFILE), {socket_}, -1,
                  EMFILE, -1},
@@ -390,17 +390,60 @@ INSTANTIATE_TEST_SUITE_P(
         get_case{"VanishedInterfaceSkipped",
                  {{"eth0", AF_INET, ipv4("192.0.2.1"), up}, {"eth1", AF_INET, ipv4("192.0.2.2"), up}}, 0,
                  flags_failing(0, ENODEV), {socket_, list_, flags("eth0"), flags("eth1"), close_}, 1, 0, 1},
-        get_case{"FullListWholeFindsNone", full_list(false), 0, whole(capacity), full_list_calls(true), 0, 0, -1},
-        get_case{"FullListCutOffFindsNone", full_list(false), 0, whole(capacity + 1), full_list_calls(true), -1,
+        // A list that left no room for one more record, none in it up: cut
+        // off, whether the kernel had more (as here) or not, since one reply
+        // cannot show which; and no second request asks.
+        get_case{"ListLongerThanFitsFindsNone", full_list(false, list_capacity + 1), 0, {}, full_list_calls(), -1,
                  ENOBUFS, -1},
-        get_case{"FullListCutOffFindsTheLastThatFits", full_list(true), 0, whole(capacity + 1),
-                 full_list_calls(false), 1, 0, capacity - 1},
-        get_case{"LengthRequestFails", full_list(false), 0, failing(&fake_platform::length_errno, EPERM),
-                 full_list_calls(true), -1, EPERM, -1},
-        // Room for one more record: the list was whole, nothing more to ask.
+        get_case{"WholeListThatFillsTheBufferFindsNone", full_list(false), 0, {}, full_list_calls(), -1, ENOBUFS, -1},
+        get_case{"ListLongerThanFitsFindsTheLastThatFits", full_list(true, list_capacity + 1), 0, {},
+                 full_list_calls(), 1, 0, capacity - 1},
+        get_case{"WholeListThatFillsTheBufferNoLoopback", full_list(false), MYADDR_NO_LOOPBACK, {}, full_list_calls(),
+                 -1, ENOBUFS, -1},
+        // Room for one more record: the list was whole.
+        get_case{"ListOneShortOfFullFindsNone", full_list(false, list_capacity - 1), 0, {},
+                 full_list_calls(list_capacity - 1), 0, 0, -1},
         get_case{"ListWithRoomLeftFindsNone",
-                 {{"eth0", AF_INET, ipv4("192.0.2.1"), down}}, 0, whole(capacity + 1),
+                 {{"eth0", AF_INET, ipv4("192.0.2.1"), down}}, 0, {},
                  {socket_, list_, flags("eth0"), close_}, 0, 0, -1}),
+    myaddr_test::case_title{});
+
+// What get_myaddress's walk tells the command: a list that left no room for
+// one more record and in which nothing qualified is cut off, known from the
+// one list request alone, with or without loopback passed over.
+struct answer_case {
+  const char *title;
+  std::vector<listed> records;
+  myaddr::answer found;
+  std::size_t examined;
+};
+
+void PrintTo(const answer_case &c, std::ostream *os) { *os << c.title; }
+
+class Answer : public testing::TestWithParam<answer_case> {};
+
+TEST_P(Answer, OneListRequestTellsACutOffList) {
+  const answer_case &c = GetParam();
+  for (bool skip_loopback : {false, true}) {
+    SCOPED_TRACE(skip_loopback ? "loopback passed over" : "as get_myaddress");
+    sockaddr_in sin = marked();
+    fake_platform platform;
+    platform.records = c.records;
+    EXPECT_EQ(myaddr::get_or_exit(platform, &sin, {skip_loopback}), c.found);
+    EXPECT_EQ(std::count(platform.calls.begin(), platform.calls.end(), list_), 1);
+    EXPECT_EQ(platform.calls, full_list_calls(c.examined));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, Answer,
+    testing::Values(answer_case{"LongerThanFits", full_list(false, list_capacity + 5), myaddr::answer::cut_off,
+                                list_capacity},
+                    answer_case{"WholeListFillsTheBuffer", full_list(false), myaddr::answer::cut_off, list_capacity},
+                    answer_case{"FullLastUp", full_list(true, list_capacity + 1), myaddr::answer::found,
+                                list_capacity},
+                    answer_case{"OneShortOfFull", full_list(false, list_capacity - 1), myaddr::answer::none,
+                                list_capacity - 1}),
     myaddr_test::case_title{});
 
 }  // namespace

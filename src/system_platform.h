@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+// SPDX-FileCopyrightText: 2026 The myaddr developers
+// The walk's platform made of the real calls, and the cancellation held off
+// around a call: for the two exports and for the command's lookup.
+#ifndef MYADDR_SYSTEM_PLATFORM_H
+#define MYADDR_SYSTEM_PLATFORM_H
+
+#include <pthread.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+#include "catalogue.h"
+#include "message_locale.h"
+#include "walk.h"
+
+#ifndef MYADDR_LOCALEDIR
+#define MYADDR_LOCALEDIR "/usr/share/locale"
+#endif
+
+// A static library ends up wherever its user goes: it has no relative path.
+#ifndef MYADDR_RELATIVE_LOCALEDIR
+#define MYADDR_RELATIVE_LOCALEDIR nullptr
+#endif
+
+namespace myaddr {
+
+// Internal linkage, as in catalogue.h: the code this is compiled into defines
+// no symbol of its own beside the exports.
+namespace {
+
+struct system_platform {
+  // Close-on-exec: a program that another thread starts while a call runs
+  // must not receive the call's socket.
+  static int open_socket() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
+  static int get_list(int fd, ifconf &ifc) { return ::ioctl(fd, SIOCGIFCONF, &ifc); }
+  static int get_flags(int fd, ifreq &ifr) { return ::ioctl(fd, SIOCGIFFLAGS, &ifr); }
+  static void close_socket(int fd) { ::close(fd); }
+
+  // The command carries this code, and reads its locale only when there is
+  // a message to print in it: a start that prints an address reads none.
+  static void prepare_message() {
+#ifdef MYADDR_LOCALE_ON_FAILURE
+    read_message_locale();
+#endif
+  }
+
+  // Only on the way to the translated message, so that loading the library
+  // and a call that succeeds do no gettext work.  A binding the program made
+  // itself wins.  The catalogue lies beside the file that holds this code.
+  [[gnu::noinline]] static void bind_catalogue() {
+    bind_domain(MYADDR_TEXTDOMAIN, reinterpret_cast<std::uintptr_t>(&bind_catalogue),
+                        MYADDR_RELATIVE_LOCALEDIR, MYADDR_LOCALEDIR);
+  }
+};
+
+// close(2) and perror's write(2) are cancellation points: a cancellation
+// acted on there would leak the socket, or end the thread before a failure
+// is reported.  So a call is not one; a pending cancellation is acted on at
+// the caller's next cancellation point.  The type is made deferred first,
+// while nothing is held yet: an asynchronous cancellation already on its way
+// when the state is disabled can still be acted on (glibc 2.36 does), inside
+// the call.  Where the C library keeps the thread functions apart (glibc
+// before 2.34), its own two are forwarders that return 0 without writing the
+// old values in a process without libpthread, where no thread can be
+// cancelled: the values start as that process's own.
+class cancellation_held {
+ public:
+  cancellation_held() {
+    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &saved_type_);
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved_);
+  }
+  ~cancellation_held() {
+    pthread_setcancelstate(saved_, nullptr);
+    if (saved_type_ != PTHREAD_CANCEL_DEFERRED) pthread_setcanceltype(saved_type_, nullptr);
+  }
+  cancellation_held(const cancellation_held &) = delete;
+  cancellation_held &operator=(const cancellation_held &) = delete;
+
+ private:
+  int saved_ = PTHREAD_CANCEL_ENABLE;
+  int saved_type_ = PTHREAD_CANCEL_DEFERRED;
+};
+
+}  // namespace
+}  // namespace myaddr
+
+#endif
