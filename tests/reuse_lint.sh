@@ -9,6 +9,9 @@
 # build trees); elsewhere (a release tarball, a package build) this lints a
 # copy of the tree less those.
 set -eu
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 need reuse reuse
