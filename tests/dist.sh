@@ -17,6 +17,10 @@ export LC_ALL=C
 unset LANGUAGE
 src=$1 work=$2
 project=$(sed -n 's/^project(myaddr VERSION \([0-9][0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+# The repository's debian/changelog, which names the project's version, even
+# where SOURCE_DIR is an unpacked snapshot, whose changelog names that.
+#   plain_changelog DIR
+plain_changelog() { sed "1s/(\([0-9]*:\)\{0,1\}[^)~-]*~[^)-]*-/(\1$project-/" "$src/debian/changelog" >"$1/debian/changelog"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 rm -rf "$work"
@@ -53,7 +57,7 @@ rm -rf "$tree/build-leftover"
 export=$work/export
 cp -a "$tree" "$export"
 rm "$export/MANIFEST"
-cp "$src/debian/changelog" "$export/debian/changelog"  # the repository's, not a snapshot's
+plain_changelog "$export"  # the repository's, not a snapshot's
 mkdir -p "$export/any-build/sub" && touch "$export/any-build/CMakeCache.txt" "$export/any-build/sub/object"
 "$export/tools/dist" --tracked "$work/four" >/dev/null
 files() { tar -tzf "$1" | grep -v '/$' | cut -d/ -f2- | LC_ALL=C sort; }
@@ -90,8 +94,8 @@ fi
 repo=$work/repo
 cp -a "$tree" "$repo"
 rm "$repo/MANIFEST"
-# The source's own changelog, not the snapshot's.
-cp "$src/debian/changelog" "$repo/debian/changelog"
+# The repository's changelog, not the snapshot's.
+plain_changelog "$repo"
 next=${project%.*}.$((${project##*.} + 1))
 export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.org GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.org
 time=1700000000  # 2023-11-14 UTC
