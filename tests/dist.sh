@@ -62,10 +62,12 @@ mkdir -p "$export/any-build/sub" && touch "$export/any-build/CMakeCache.txt" "$e
 "$export/tools/dist" --tracked "$work/four" >/dev/null
 files() { tar -tzf "$1" | grep -v '/$' | cut -d/ -f2- | LC_ALL=C sort; }
 expect "an export's tarball" "$(files "$work/one/$name.tar.gz")" "$(files "$work/four"/*.tar.gz)"
-case $(cd "$work/four" && echo *.tar.gz) in
-  myaddr-$project~export.tar.gz | myaddr-*.*.*~export.tar.gz) ;;
-  *) fail "an export's tarball is $(cd "$work/four" && echo *.tar.gz), not a snapshot's" ;;
-esac
+# A snapshot of the next release: this one, or the one after it if that is
+# recorded.
+next=${project%.*}.$((${project##*.} + 1))
+following=$project
+! grep -q "^$project " "$src/RELEASES" || following=$next
+expect "an export's name" "myaddr-$following~export.tar.gz" "$(cd "$work/four" && echo *.tar.gz)"
 if out=$("$tree/tools/dist" "$work/no-release" 2>&1); then fail "a release was made from an unpacked tarball"; fi
 case $out in *"from a git checkout"*) ;; *) fail "the refusal of an unpacked tarball: $out" ;; esac
 
@@ -96,7 +98,6 @@ cp -a "$tree" "$repo"
 rm "$repo/MANIFEST"
 # The repository's changelog, not the snapshot's.
 plain_changelog "$repo"
-next=${project%.*}.$((${project##*.} + 1))
 export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.org GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.org
 time=1700000000  # 2023-11-14 UTC
 commit() { GIT_AUTHOR_DATE=@$time GIT_COMMITTER_DATE=@$time git -C "$repo" commit -qam "$1"; time=$((time + 86400)); }
