@@ -13,6 +13,9 @@
 # MYADDR_REQUIRE_NETNS is set, which makes that a failure; and where a tool
 # it needs is not installed.
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 shopt -s inherit_errexit
 [ $# = 6 ] || { echo "usage: brief.sh MYADDR_BENCH MYADDR_HOST MYADDR_STARTUP MYADDR_COUNT_CALLS MYADDR LOG" >&2; exit 2; }
 bench=$1 host=$2 startup=$3 count_calls=$4 myaddr=$5 log=$6

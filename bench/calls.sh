@@ -13,6 +13,9 @@
 # allocations and frees per lookup.  Exits 77, printing nothing, where it
 # cannot make its network namespaces or strace or valgrind is missing.
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 shopt -s inherit_errexit
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/../tests/need.sh"

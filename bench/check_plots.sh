@@ -8,6 +8,9 @@
 #   check_plots.sh
 # Exits 77 where a tool it needs is not installed.
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 shopt -s inherit_errexit
 bench=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/need.sh

@@ -8,6 +8,9 @@
 # Exits 77, printing no table, where it cannot make its network namespaces
 # (1 with MYADDR_REQUIRE_NETNS set) or valgrind is not installed.
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 shopt -s inherit_errexit  # a failed count inside $(...) ends the script
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/../tests/need.sh"

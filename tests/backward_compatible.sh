@@ -11,6 +11,9 @@
 # file, with its libmyaddr.so.1 link beside it.  MYADDR_TEST_RUN, when set, is the emulator that
 # runs the target's programs.
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 user=$1 library=$2 readelf=${3:-readelf}
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"

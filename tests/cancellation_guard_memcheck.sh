@@ -9,6 +9,9 @@
 # valgrind cannot read from clang 14 (DWARF 5); it needs none.
 #   cancellation_guard_memcheck.sh COMMAND [READELF [STRIP]]
 set -u
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 cmd=$1 readelf=${2:-readelf} strip=${3:-strip}
 command -v valgrind >/dev/null || { echo "skipped: valgrind is not installed"; exit 77; }
 if "$readelf" -d "$cmd" | grep -F '[libpthread'; then

@@ -6,10 +6,21 @@
 # the tarball of the tracked files (and of an unpacked one, which has no
 # git, from its MANIFEST): its layout and list, the same bytes on a second
 # run; a tree whose debian/changelog, NEWS or manual page names another
-# version refused; and, where git is installed, a release refused while a
-# tracked file is changed, then made from the commit.
+# version refused; and, where git is installed, in a repository of its own:
+# a release refused while a tracked file is changed, the names (a snapshot
+# before the release, the release from its commit alone, a snapshot of the
+# next one after it), a recorded release made again and its sum checked,
+# and an altered sum found.  Then each release that SOURCE_DIR's RELEASES
+# records, made again from its commit where the history is there.
 set -euo pipefail
+export LC_ALL=C
+unset LANGUAGE
 src=$1 work=$2
+project=$(sed -n 's/^project(myaddr VERSION \([0-9][0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
+# The repository's debian/changelog, which names the project's version, even
+# where SOURCE_DIR is an unpacked snapshot, whose changelog names that.
+#   plain_changelog DIR
+plain_changelog() { sed "1s/(\([0-9]*:\)\{0,1\}[^)~-]*~[^)-]*-/(\1$project-/" "$src/debian/changelog" >"$1/debian/changelog"; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 rm -rf "$work"
@@ -46,10 +57,17 @@ rm -rf "$tree/build-leftover"
 export=$work/export
 cp -a "$tree" "$export"
 rm "$export/MANIFEST"
+plain_changelog "$export"  # the repository's, not a snapshot's
 mkdir -p "$export/any-build/sub" && touch "$export/any-build/CMakeCache.txt" "$export/any-build/sub/object"
 "$export/tools/dist" --tracked "$work/four" >/dev/null
-expect "an export's tarball" "$(tar -tzf "$work/one/$name.tar.gz" | grep -v '/$' | LC_ALL=C sort)" \
-  "$(tar -tzf "$work/four/$name.tar.gz" | grep -v '/$' | LC_ALL=C sort)"
+files() { tar -tzf "$1" | grep -v '/$' | cut -d/ -f2- | LC_ALL=C sort; }
+expect "an export's tarball" "$(files "$work/one/$name.tar.gz")" "$(files "$work/four"/*.tar.gz)"
+# A snapshot of the next release: this one, or the one after it if that is
+# recorded.
+next=${project%.*}.$((${project##*.} + 1))
+following=$project
+! grep -q "^$project " "$src/RELEASES" || following=$next
+expect "an export's name" "myaddr-$following~export.tar.gz" "$(cd "$work/four" && echo *.tar.gz)"
 if out=$("$tree/tools/dist" "$work/no-release" 2>&1); then fail "a release was made from an unpacked tarball"; fi
 case $out in *"from a git checkout"*) ;; *) fail "the refusal of an unpacked tarball: $out" ;; esac
 
@@ -66,11 +84,11 @@ refused() {
   case $out in *"$3"*) echo "refused: $out" ;; *) fail "tools/dist's refusal does not name $3: $out" ;; esac
 }
 refused debian/changelog "1s/($version-/(9.9.9-/" debian/changelog
-refused NEWS "1s/^myaddr $version/myaddr 9.9.9/" NEWS
+refused NEWS "1s/^myaddr $project/myaddr 9.9.9/" NEWS
 refused man/myaddr.1.in '/^\.TH /s/"myaddr [^"]*"/"myaddr 9.9.9"/' man/myaddr.1.in
 
 # A release: from a git checkout alone, refused while a tracked file is
-# changed, and then the commit's bytes.
+# changed, and then the commit's bytes, named as RELEASES says.
 if ! git --version >/dev/null 2>&1; then
   echo "dist: the release's own checks skipped: git is not installed"
   exit 0
@@ -78,10 +96,34 @@ fi
 repo=$work/repo
 cp -a "$tree" "$repo"
 rm "$repo/MANIFEST"
+# The repository's changelog, not the snapshot's.
+plain_changelog "$repo"
+export GIT_AUTHOR_NAME=test GIT_AUTHOR_EMAIL=test@example.org GIT_COMMITTER_NAME=test GIT_COMMITTER_EMAIL=test@example.org
+time=1700000000  # 2023-11-14 UTC
+commit() { GIT_AUTHOR_DATE=@$time GIT_COMMITTER_DATE=@$time git -C "$repo" commit -qam "$1"; time=$((time + 86400)); }
 git -C "$repo" init -q
+# No record of this version yet: a development snapshot, before it.
+grep -v "^$project " "$repo/RELEASES" >"$work/releases" && cp "$work/releases" "$repo/RELEASES"
 git -C "$repo" add -A
-git -C "$repo" -c user.name=test -c user.email=test@example.org commit -qm release --date=@1700000000
+commit development
+# The name tools/dist gives in DIR, and the version of its debian/changelog.
+made() { (cd "$1" && echo *.tar.gz); }
+said_version() { tar -xzOf "$1"/*.tar.gz --wildcards '*/debian/changelog' | sed -n '1s/^myaddr (\([^)]*\)-[^-)]*).*/\1/p'; }
+"$repo/tools/dist" "$work/development" >/dev/null
+snapshot=$project~git20231114.$(git -C "$repo" rev-parse --short=7 HEAD)
+expect "a commit before the release" "myaddr-$snapshot.tar.gz" "$(made "$work/development")"
+expect "the snapshot's debian/changelog" "$snapshot" "$(said_version "$work/development")"
+tar -xzOf "$work/development"/*.tar.gz --wildcards '*/debian/changelog' |
+  grep -qx "  \* Snapshot of upstream commit $(git -C "$repo" rev-parse HEAD)\." ||
+  fail "the snapshot's debian/changelog does not name its commit"
+# The release commit, which says it is the release.
+echo "$project this-commit" >>"$repo/RELEASES"
+commit release
+released=$(git -C "$repo" rev-parse HEAD)
 "$repo/tools/dist" "$work/release" >/dev/null
+name=myaddr-$project
+expect "the release commit" "$name.tar.gz" "$(made "$work/release")"
+expect "the release's debian/changelog" "$project" "$(said_version "$work/release")"
 echo "# changed" >>"$repo/NEWS"
 if out=$("$repo/tools/dist" "$work/changed" 2>&1); then fail "a release was made with NEWS changed"; fi
 case $out in *"uncommitted changes"*NEWS*) ;; *) fail "the refusal does not name the change: $out" ;; esac
@@ -89,4 +131,52 @@ case $out in *"uncommitted changes"*NEWS*) ;; *) fail "the refusal does not name
 cmp "$work/release/$name.tar.gz" "$work/head/$name.tar.gz" || fail "--head differs from the release of the same commit"
 expect "the release's files" "$(grep -v '^#' "$tree/MANIFEST")" \
   "$(tar -xzOf "$work/release/$name.tar.gz" "$name/MANIFEST" | grep -v '^#')"
-echo "dist: $name.tar.gz made, refused and made again as it should"
+# The work tree's files are never the release, even when they are the
+# commit's.
+git -C "$repo" checkout -q NEWS
+"$repo/tools/dist" --tracked "$work/tracked" >/dev/null
+expect "--tracked at the release commit" "myaddr-$next~git20231115.${released:0:7}.tar.gz" "$(made "$work/tracked")"
+# A commit after it, before the record: a snapshot of the next release.
+echo "# after" >>"$repo/README.md"
+commit after
+"$repo/tools/dist" "$work/after" >/dev/null
+after=$next~git20231116.$(git -C "$repo" rev-parse --short=7 HEAD)
+expect "a commit after the release" "myaddr-$after.tar.gz" "$(made "$work/after")"
+# The record, in a later commit; made again from its commit, and an altered
+# sum found.
+sum=$(cut -d' ' -f1 "$work/release/$name.tar.gz.sha256")
+sed -i "s/^$project this-commit\$/$project $released $sum/" "$repo/RELEASES"
+commit record
+"$repo/tools/dist" "$work/recorded" >/dev/null
+expect "the commit of the record" "myaddr-$next~git20231117.$(git -C "$repo" rev-parse --short=7 HEAD).tar.gz" \
+  "$(made "$work/recorded")"
+"$repo/tools/dist" --verify "$project" || fail "the recorded release was not made again"
+altered=$( (echo "$sum" | cut -c1 | tr 0-9a-f 1-9a-f0; echo "$sum" | cut -c2-) | tr -d '\n')
+sed -i "s/ $sum\$/ $altered/" "$repo/RELEASES"
+if out=$("$repo/tools/dist" --verify "$project" 2>&1); then fail "--verify took an altered sum"; fi
+case $out in *"has the SHA-256 $sum; RELEASES records $altered"*) echo "altered sum found: $out" ;;
+  *) fail "--verify's refusal of an altered sum: $out" ;; esac
+git -C "$repo" checkout -q RELEASES
+# Debian's order: each snapshot before the release it leads to.
+if command -v dpkg >/dev/null; then
+  minor=${project#*.} minor=${minor%%.*}
+  for pair in "$snapshot $project" "$project $after" "$after $next" "$after ${project%%.*}.$((minor + 1)).0"; do
+    # shellcheck disable=SC2086 # two versions
+    dpkg --compare-versions ${pair% *} lt ${pair#* } || fail "Debian's order: not ${pair% *} < ${pair#* }"
+  done
+fi
+echo "dist: $name.tar.gz made, refused and made again as it should; snapshots $snapshot, $after"
+
+# The releases recorded: each made again from its commit.
+if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" != "$(cd "$src" && pwd -P)" ]; then
+  echo "dist: the recorded releases not made again: $src is not a git checkout"
+  exit 0
+fi
+while read -r v c s; do
+  [ -n "$s" ] || continue
+  if ! git -C "$src" cat-file -e "$c^{commit}" 2>/dev/null; then
+    echo "dist: $v not made again: its commit $c is not in this history"
+    continue
+  fi
+  "$src/tools/dist" --verify "$v" || fail "release $v"
+done < <(grep -v '^#' "$src/RELEASES")

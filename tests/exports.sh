@@ -8,6 +8,9 @@
 # APART: where the C library keeps functions the library calls apart (glibc
 # before 2.34: libpthread.so.0), the library needs those too, and only then.
 set -u
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 lib=$1 readelf=${2:-readelf}
 shift $(($# < 2 ? $# : 2))
 status=0

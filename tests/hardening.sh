@@ -10,6 +10,9 @@
 # fails, as does any other "no".
 #   hardening.sh LIBRARY COMMAND OBJDUMP OPTIMISING
 set -u
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 lib=$1 cmd=$2 objdump=$3 optimising=$4

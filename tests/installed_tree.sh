@@ -18,6 +18,9 @@
 # the environment is the C compiler command for the library user, and
 # MYADDR_TEST_VERSION the project's version (the library file's suffix).
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 src=$1 generator=$2 deny=$3 multiarch=$4
 shift 4
 read -ra cc <<<"${MYADDR_TEST_CC:-cc}"

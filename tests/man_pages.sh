@@ -3,6 +3,9 @@
 # SPDX-FileCopyrightText: 2026 The myaddr developers
 # Renders each manual page as man(1) does, with warnings on; any warning fails.
 set -u
+# Rendered as in a UTF-8 terminal, and warned of untranslated.
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 need man man-db

@@ -8,6 +8,9 @@
 # C library's own descriptions come from the caller, which runs on it.
 #   outside.sh CALLER COMMAND
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 caller=$1 command=$2
 failed=0
 # shellcheck source=tests/need.sh

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # SPDX-FileCopyrightText: 2026 The myaddr developers
 # The Debian packages, built as a packager builds them: the upstream tarball
-# (tools/dist --tracked: the tracked files as they are now) renamed
-# myaddr_VERSION.orig.tar.gz and unpacked, then dpkg-buildpackage -us -uc,
+# (tools/dist --tracked: the tracked files as they are now, a snapshot whose
+# debian/changelog names it) renamed myaddr_VERSION.orig.tar.gz and
+# unpacked, then dpkg-buildpackage -us -uc,
 # which makes the source package (.dsc, .debian.tar.xz) and the binary
 # packages.  In four steps:
 #   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-VERSION
@@ -22,8 +23,12 @@
 #                                                this release (root)
 # The check step's German message runs in the tests' UTF-8 locale,
 # MYADDR_TEST_LOCALE found in MYADDR_TEST_LOCPATH.  MYADDR_TEST_VERSION is
-# the project's version, which debian/changelog must name.
+# the project's version, which the tarball's debian/changelog must name,
+# or a snapshot's (VERSION~...) of it or of a later one.
 set -euo pipefail
+# Other programs' output, read here, in the C locale, untranslated.
+export LC_ALL=C
+unset LANGUAGE
 step=$1 src=$2 work=$3
 # shellcheck source=tests/need.sh
 . "$src/tests/need.sh"
@@ -54,11 +59,35 @@ need dpkg-buildpackage dpkg-dev
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 arch=$(dpkg-architecture -qDEB_HOST_ARCH)
-version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
-upstream=${version%-*}
 project=${MYADDR_TEST_VERSION:?the project version (MYADDR_TEST_VERSION)}
-[ "$upstream" = "$project" ] ||
-  fail "debian/changelog names version $upstream, the project (CMakeLists.txt) $project"
+if [ "$step" = build ]; then
+  rm -rf "$work"
+  mkdir -p "$work"
+  if ! unmet=$(cd "$src" && dpkg-checkbuilddeps 2>&1); then
+    unmet=${unmet#*: Unmet build dependencies: }
+    echo "the build dependencies ($unmet) are not installed: apt-get build-dep ./" >"$skipped"
+    skip "$(cat "$skipped")"
+  fi
+  # The release's tarball holds debian/ as well: the source package's
+  # debian.tar.xz carries the same.
+  mkdir -p "$work/a"
+  "$src/tools/dist" --tracked "$work/a" >/dev/null || fail "tools/dist failed"
+  tarball=$(cd "$work/a" && echo myaddr-*.tar.gz)
+  tarball=${tarball%.tar.gz}
+  # The package's version is the one the tarball is named after.
+  version=$(tar -xzOf "$work/a/$tarball.tar.gz" "$tarball/debian/changelog" | dpkg-parsechangelog -l - -S Version)
+  expect "the upstream part of debian/changelog's version" "${tarball#myaddr-}" "${version%-*}"
+  echo "$version" >"$work/version"
+else
+  version=$(cat "$work/version")
+fi
+upstream=${version%-*}
+case $upstream in
+  "$project") ;;
+  *~*) dpkg --compare-versions "$project" le "${upstream%%~*}" ||
+    fail "the snapshot $upstream leads to a version before the project's, $project" ;;
+  *) fail "the tarball's debian/changelog names version $upstream, the project (CMakeLists.txt) $project" ;;
+esac
 orig=myaddr_$upstream.orig.tar.gz
 a=$work/a/myaddr-$upstream  # the build that is checked and installed
 b=$work/bb/other-name       # the same source under a path of another length
@@ -75,17 +104,6 @@ unpack() {
 
 case $step in
 build)
-  rm -rf "$work"
-  mkdir -p "$work"
-  if ! unmet=$(cd "$src" && dpkg-checkbuilddeps 2>&1); then
-    unmet=${unmet#*: Unmet build dependencies: }
-    echo "the build dependencies ($unmet) are not installed: apt-get build-dep ./" >"$skipped"
-    skip "$(cat "$skipped")"
-  fi
-  # The release's tarball holds debian/ as well: the source package's
-  # debian.tar.xz carries the same.
-  mkdir -p "$work/a"
-  "$src/tools/dist" --tracked "$work/a" >/dev/null || fail "tools/dist failed"
   mv "$work/a/myaddr-$upstream.tar.gz" "$work/a/$orig"
   rm "$work/a/myaddr-$upstream.tar.gz.sha256"
   unpack "$a"
@@ -114,6 +132,18 @@ check)
   cat "$work/lintian.txt"
   grep -q '^O: ' "$work/lintian.txt" || fail "lintian printed no override: did it run?"
   lint >"$work/lintian-verdict.txt"
+  # debian/control declares the policy an upload is checked against, unstable's.  Debian 11's
+  # and 12's lintians know older ones at most and call a newer one a warning; an override of
+  # it would be unused, and reported so, by Debian 13's lintian, which knows it.  So that
+  # warning alone is taken here, and only from a lintian that knows an older policy.
+  declared=$(sed -n 's/^Standards-Version: *//p' "$src/debian/control")
+  newer=$(grep '^W: myaddr source: newer-standards-version ' "$work/lintian-verdict.txt" || true)
+  if [[ $newer =~ ^W:\ myaddr\ source:\ newer-standards-version\ ${declared//./\\.}\ \(current\ is\ ([0-9.]+)\)( \[[^]]*\])?$ ]] &&
+     dpkg --compare-versions "${BASH_REMATCH[1]}" lt "$declared"; then
+    echo "taken: $newer: this lintian knows policy ${BASH_REMATCH[1]} at most"
+    grep -vxF "$newer" "$work/lintian-verdict.txt" >"$work/lintian-taken.txt" || true
+    mv "$work/lintian-taken.txt" "$work/lintian-verdict.txt"
+  fi
   ! grep -E '^[EWIPX]: ' "$work/lintian-verdict.txt" ||
     fail "lintian reports the tags just above, not overridden"
 
@@ -122,15 +152,16 @@ check)
   lib=./usr/lib/$multiarch
   doc() { printf '%s\n' "./usr/share/doc/$1/changelog.Debian.gz" "./usr/share/doc/$1/changelog.gz" \
             "./usr/share/doc/$1/copyright"; }
-  expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.$upstream" \
+  expect "libmyaddr1 files" "$( { printf '%s\n' "$lib/libmyaddr.so.1" "$lib/libmyaddr.so.$project" \
       ./usr/share/locale/de/LC_MESSAGES/myaddr.mo ./usr/share/lintian/overrides/libmyaddr1; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
       "$lib/libmyaddr.a" "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
-      ./usr/share/man/man3/myaddr_get.3.gz \
+      ./usr/share/man/man3/myaddr_get.3.gz ./usr/share/lintian/overrides/libmyaddr-dev \
       "$lib"/cmake/myaddr/myaddr{Config,ConfigVersion}.cmake \
       "$lib"/cmake/myaddr/myaddr-{shared,static}-targets{,-none}.cmake; doc libmyaddr-dev; } |
       sort)" "$(files "$(deb libmyaddr-dev)")"
-  expect "myaddr files" "$( { printf '%s\n' ./usr/bin/myaddr ./usr/share/man/man1/myaddr.1.gz; doc myaddr; } |
+  expect "myaddr files" "$( { printf '%s\n' ./usr/bin/myaddr ./usr/share/man/man1/myaddr.1.gz \
+      ./usr/share/lintian/overrides/myaddr; doc myaddr; } |
       sort)" "$(files "$(deb myaddr)")"
 
   # Each package's upstream changelog is the upstream NEWS.
@@ -188,7 +219,7 @@ EOF
   expect "libmyaddr.a defines" "get_myaddress
 myaddr_get" \
     "$(nm --defined-only -g "$root/usr/lib/$multiarch/libmyaddr.a" | awk 'NF == 3 { print $3 }' | sort)"
-  so=$root/usr/lib/$multiarch/libmyaddr.so.$upstream
+  so=$root/usr/lib/$multiarch/libmyaddr.so.$project
   cmd=$root/usr/bin/myaddr
   # glibc before 2.34 keeps the thread functions apart.
   needed=libc.so.6
@@ -267,14 +298,14 @@ MYADDR_1.1 myaddr_get" \
   # shellcheck disable=SC2046
   cc -std=c99 -Wall -Wextra -Wpedantic -Werror -I"$src/tests" $(pkg-config --cflags myaddr) \
     "$src/tests/downstream/consumer.c" -o "$user" $(pkg-config --libs myaddr)
-  expect "pkg-config version" "$upstream" "$(pkg-config --modversion myaddr)"
+  expect "pkg-config version" "$project" "$(pkg-config --modversion myaddr)"
   # A C++ user through find_package, from the system's CMake search path.
   cmake -S "$src/tests/downstream" -B "$work/cxx" -DMYADDR_TESTS_DIR="$src/tests" >/dev/null
   cmake --build "$work/cxx" >/dev/null
   inns() { unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"; }
   for u in "$user" "$work/cxx/consumer"; do
     expect "$u" "127.0.0.1:111
-library: /usr/lib/$multiarch/libmyaddr.so.$upstream" "$(inns "$u")"
+library: /usr/lib/$multiarch/libmyaddr.so.$project" "$(inns "$u")"
   done
   # The static library, taken by a dynamically linked program beside the
   # shared one, and by a fully static program.
@@ -389,7 +420,9 @@ autopkgtest)
     # shellcheck disable=SC1091 # the system's own
     release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
     ours=$(sed -n 's/^Package: *//p' "$src/debian/control")
-    depends=$(sed -n 's/^Depends://p' "$src/debian/tests/control" | tr ',' '\n' | tr -d ' ' | grep . |
+    # (A Depends field's continuation lines begin with a blank.)
+    depends=$(awk '/^[^ #]/ { on = /^Depends:/ } on' "$src/debian/tests/control" | sed 's/^Depends://' |
+      tr ',' '\n' | tr -d ' ' | grep . |
       grep -vx '@' | grep -vxF "$ours" | sort -u | paste -sd' ')
     status=0
     autopkgtest_in /srv/input

@@ -11,6 +11,9 @@
 # with neither.  Those are linted in a copy, so that nothing else in the
 # source tree (a build tree of any name, a package build's leftovers) counts.
 set -eu
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 # shellcheck source=tests/need.sh
 . "$(dirname "$0")/need.sh"
 need reuse reuse

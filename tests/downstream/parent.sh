@@ -17,6 +17,9 @@
 #   parent.sh SOURCE_DIR WORK_DIR GENERATOR [CMAKE_ARG...]
 # MYADDR_TEST_VERSION in the environment is the project's version.
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 src=$1 work=$2 generator=$3
 shift 3
 nested=("$@")

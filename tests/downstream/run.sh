@@ -27,6 +27,9 @@
 # share; MYADDR_TEST_LOCALE and MYADDR_TEST_LOCPATH, the tests' UTF-8 locale;
 # MYADDR_TEST_VERSION, the project's version (the library file's suffix).
 set -euo pipefail
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 src=$1 work=$2 mode=$3 generator=$4 deny_list=$5
 shift 5
 tests=$src/tests

@@ -8,6 +8,9 @@
 #       PROGRAM, its list request refused, says so in German, with the C
 #       library's own German description (which CALLER prints) of EPERM
 set -eu
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 what=$1
 shift
 case $what in
