@@ -191,6 +191,9 @@ struct cancelled_caller {
   std::atomic<int> handler_at{-1};
   std::atomic<long> handler_calls{-1};
   std::atomic<bool> destroyed{false};
+  // The record of the latest call, filled before it: written, the call
+  // has done its work, and held the cancellation from the moment it began.
+  sockaddr_in sin;
 };
 
 struct sets_on_destruction {
@@ -204,16 +207,18 @@ void record_where(void *arg) {
   c.handler_at = c.at.load();
 }
 
-// Calls in a loop with asynchronous cancellation enabled, until cancelled.
+// Calls in a loop with asynchronous cancellation enabled, until cancelled
+// (after a first call, so that the loader has bound the call already).
 // Nothing in this frame is destroyed, so that it has no exception table in
 // which a cancellation landing between two calls could find no entry (the
 // unwinder would end the process); the cleanup is its caller's.
 [[gnu::noinline]] void call_until_cancelled_asynchronously(cancelled_caller &c) {
+  c.call(&c.sin);
   pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
   for (;;) {
-    sockaddr_in sin;
+    std::memset(&c.sin, 0xA5, sizeof c.sin);
     c.at = in_call;
-    c.call(&sin);
+    c.call(&c.sin);
     c.at = after_call;
     ++c.calls;
   }
@@ -233,8 +238,13 @@ void *hold_cleanup_and_call(void *arg) {
 // cancellation enabled has its handler and its destructor run, and no
 // socket stays open.  The oracle for "during the call": the canceller saw
 // the thread inside a call, after a count of finished calls, just before
-// it sent the cancellation, and the handler saw it inside a call after the
-// same count: the cancellation was acted on before that call returned.
+// it sent the cancellation; after it the count is the same, the thread is
+// still inside a call, and that call has written its record: the call held
+// the cancellation from its start, did its work, and acted on it before
+// returning.  A cancellation acted on anywhere else, in the caller's own
+// code, was never the call's: there (on 32-bit ARM, whose unwind tables
+// do not describe a function's first and last instructions, nor the
+// linker's stubs) the caller's cleanup is as its own code makes it.
 TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
   const cleanup_case &param = GetParam();
   outcome result = run_child([&param] {
@@ -262,9 +272,11 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
       pthread_join(thread, &ended_with);
       ++tries;
       if (ended_with != PTHREAD_CANCELED) ++unended;
-      if (c.handler_at == -1) ++no_handler;
+      bool during = in && c.at == in_call && c.calls == calls && c.sin.sin_family == AF_INET;
+      if (!during) continue;
+      ++during_call;
+      if (c.handler_at != in_call || c.handler_calls != calls) ++no_handler;
       if (!c.destroyed) ++no_destructor;
-      if (in && c.handler_at == in_call && c.handler_calls == calls) ++during_call;
     }
     long leaked = static_cast<long>(open_descriptor_count()) - static_cast<long>(before);
     // The cancellations must have arrived during calls, most of them, for
