@@ -207,6 +207,7 @@ void record_where(void *arg) {
   c.handler_at = c.at.load();
 }
 
+#if MYADDR_TEST_ASYNC_CANCELLATION
 // Calls in a loop with asynchronous cancellation enabled, until cancelled
 // (after a first call, so that the loader has bound the call already).
 // Nothing in this frame is destroyed, so that it has no exception table in
@@ -233,7 +234,6 @@ void *hold_cleanup_and_call(void *arg) {
   return nullptr;
 }
 
-#if MYADDR_TEST_ASYNC_CANCELLATION
 // Cancelled at a random moment of a call, a caller with asynchronous
 // cancellation enabled has its handler and its destructor run, and no
 // socket stays open.  The oracle for "during the call": the canceller saw
