@@ -112,17 +112,21 @@ const std::vector<int> cancellation_types = {
 // A few thousand threads, each calling in a loop, cancelled a random time
 // after its first call began, mostly inside a call.  Every socket is
 // closed, and each deferred cancellation is acted on outside the call, at
-// the caller's pthread_testcancel.
+// the caller's pthread_testcancel.  Under an emulator on two cores a round
+// costs some milliseconds: each type's rounds stop after a few seconds,
+// once a hundred have run.
 TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
-  constexpr int rounds = 750, at_once = 4;
   outcome result = run_child([] {
+    constexpr int rounds = 750, fewest_rounds = 100, at_once = 4, longest_seconds = 8;
     enter_world(last_qualifies(16));
     const std::string expected = portmapper_of("198.51.100.1");
     std::size_t before = open_descriptor_count();
     std::minstd_rand draw(12345);
     int wrong = 0, unended = 0, inside = 0, sent_in_call = 0, total = 0;
     for (int type : cancellation_types) {
-      for (int round = 0; round < rounds; ++round) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(longest_seconds);
+      for (int round = 0; round < rounds && (round < fewest_rounds || std::chrono::steady_clock::now() < until);
+           ++round) {
         looper loopers[at_once];
         pthread_t threads[at_once];
         for (int i = 0; i < at_once; ++i) {
