@@ -17,8 +17,17 @@
  *                               library), with --smallest-stack it calls on
  *                               a thread of exactly PTHREAD_STACK_MIN bytes
  *   c_caller cancel             the call made with the thread's cancellation
- *                               pending: "held" if the call completed and
- *                               the cancellation was acted on after it
+ *                               pending: "held" if the call completed, the
+ *                               cancellation was acted on after it and the
+ *                               thread's cleanup handler ran
+ *   c_caller cancel-async       threads calling in a loop with asynchronous
+ *                               cancellation enabled and a cleanup handler
+ *                               pushed, each cancelled a random time after
+ *                               its first call: "handlers ran" if the
+ *                               handler ran for every cancellation acted on
+ *                               during a call, most were, and no descriptor
+ *                               was left open (the interface list should be
+ *                               long, for the calls to be slow)
  *   c_caller deny-list|deny-socket|deny-flags
  *                               the call with the kernel refusing that
  *                               request (EPERM): the library's message, in
@@ -30,14 +39,18 @@
 #endif
 #include <arpa/inet.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <locale.h>
 #include <myaddr.h>
 #include <pthread.h>
+#include <sched.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include "deny_ioctl.h"
@@ -74,18 +87,104 @@ static int call_on_smallest_stack(void) {
   return pthread_join(thread, NULL);
 }
 
+static volatile sig_atomic_t handler_ran;
+
+static void note_handler(void *unused) {
+  (void)unused;
+  handler_ran = 1;
+}
+
 static void *call_cancelled(void *unused) {
   (void)unused;
+  pthread_cleanup_push(note_handler, NULL);
   pthread_cancel(pthread_self());
   call();
   completed = 1;
   pthread_testcancel();
   completed = 2;
+  pthread_cleanup_pop(0);
   return NULL;
 }
 
+/* A thread of cancel-async: where it is (inside a call or not), after how
+ * many calls, and what its handler saw; shared with the canceller through
+ * the compilers' atomic built-ins (C11's atomics are not C99's). */
+struct async_caller {
+  int in_call;
+  long calls;
+  int handler_in_call;
+  long handler_calls;
+  struct sockaddr_in sin;
+};
+#define LOAD(x) __atomic_load_n(&(x), __ATOMIC_SEQ_CST)
+#define STORE(x, v) __atomic_store_n(&(x), (v), __ATOMIC_SEQ_CST)
+
+static void note_where(void *arg) {
+  struct async_caller *c = arg;
+  c->handler_calls = LOAD(c->calls);
+  c->handler_in_call = LOAD(c->in_call);
+}
+
+static void *call_until_cancelled(void *arg) {
+  struct async_caller *c = arg;
+  pthread_cleanup_push(note_where, arg);
+  get_myaddress(&c->sin); /* bound by the loader before the loop */
+  pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, NULL);
+  for (;;) {
+    memset(&c->sin, 0xA5, sizeof c->sin);
+    STORE(c->in_call, 1);
+    get_myaddress(&c->sin);
+    STORE(c->in_call, 0);
+    STORE(c->calls, LOAD(c->calls) + 1);
+  }
+  pthread_cleanup_pop(0);
+  return NULL;
+}
+
+static int open_descriptors(void) {
+  int fd, count = 0;
+  for (fd = 0; fd < 1024; ++fd)
+    if (fcntl(fd, F_GETFD) != -1) ++count;
+  return count;
+}
+
+/* As the C++ test of the same name: a cancellation counts as acted on
+ * during a call when the thread was inside one, after the same count of
+ * calls, when it was sent and when it was acted on, and that call had
+ * written its record. */
+static int cancel_async(void) {
+  int tries, during = 0, missed = 0, before = open_descriptors();
+  unsigned seed = 1;
+  for (tries = 0; tries < 200; ++tries) {
+    static struct async_caller zero;
+    struct async_caller c = zero;
+    pthread_t thread;
+    struct timespec pause = {0, 0};
+    long calls;
+    int in;
+    void *ended;
+    c.handler_in_call = -1;
+    if (pthread_create(&thread, NULL, call_until_cancelled, &c) != 0) return 2;
+    while (LOAD(c.in_call) == 0 && LOAD(c.calls) == 0) sched_yield();
+    seed = seed * 1103515245u + 12345u;
+    pause.tv_nsec = (long)(seed >> 8) % 400000;
+    nanosleep(&pause, NULL);
+    calls = LOAD(c.calls);
+    in = LOAD(c.in_call);
+    pthread_cancel(thread);
+    if (pthread_join(thread, &ended) != 0 || ended != PTHREAD_CANCELED) return 2;
+    if (!(in && c.in_call && c.calls == calls && c.sin.sin_family == AF_INET)) continue;
+    ++during;
+    if (c.handler_in_call != 1 || c.handler_calls != calls) ++missed;
+  }
+  if (missed == 0 && during >= tries / 2 && open_descriptors() == before) return puts("handlers ran") < 0;
+  printf("handlers missed %d of %d cancellations acted on during a call (of %d), descriptors %d then %d\n", missed,
+         during, tries, before, open_descriptors());
+  return 1;
+}
+
 static int usage(void) {
-  fputs("usage: c_caller namespace|call [--chdir DIR] [--smallest-stack]|cancel|deny-list|deny-socket|deny-flags|"
+  fputs("usage: c_caller namespace|call [--chdir DIR] [--smallest-stack]|cancel|cancel-async|deny-list|deny-socket|deny-flags|"
         "strerror N\n",
         stderr);
   return 2;
@@ -135,9 +234,10 @@ int main(int argc, char **argv) {
     pthread_t thread;
     void *ended;
     if (pthread_create(&thread, NULL, call_cancelled, NULL) != 0 || pthread_join(thread, &ended) != 0) return 2;
-    printf("%s ", ended == PTHREAD_CANCELED && completed == 1 ? "held" : "not-held");
+    printf("%s ", ended == PTHREAD_CANCELED && completed == 1 && handler_ran ? "held" : "not-held");
     return print_record();
   }
+  if (strcmp(mode, "cancel-async") == 0 && argc == 2) return cancel_async();
   if (strcmp(mode, "strerror") == 0 && argc == 3) {
     setlocale(LC_ALL, "");
     return puts(strerror(atoi(argv[2]))) < 0;

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "audit_arch.h"
+#include "case_title.h"
 #include "child.h"
 #include "deny_ioctl.h"
 #include "cancellation.h"
@@ -111,17 +112,21 @@ const std::vector<int> cancellation_types = {
 // A few thousand threads, each calling in a loop, cancelled a random time
 // after its first call began, mostly inside a call.  Every socket is
 // closed, and each deferred cancellation is acted on outside the call, at
-// the caller's pthread_testcancel.
+// the caller's pthread_testcancel.  Under an emulator on two cores a round
+// costs some milliseconds: each type's rounds stop after a few seconds,
+// once a hundred have run.
 TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
-  constexpr int rounds = 750, at_once = 4;
   outcome result = run_child([] {
+    constexpr int rounds = 750, fewest_rounds = 100, at_once = 4, longest_seconds = 8;
     enter_netns_with(last_qualifies(16));
     const std::string expected = portmapper_of("198.51.100.1");
     std::size_t before = open_descriptor_count();
     std::minstd_rand draw(12345);
     int wrong = 0, unended = 0, inside = 0, sent_in_call = 0, total = 0;
     for (int type : cancellation_types) {
-      for (int round = 0; round < rounds; ++round) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(longest_seconds);
+      for (int round = 0; round < rounds && (round < fewest_rounds || std::chrono::steady_clock::now() < until);
+           ++round) {
         looper loopers[at_once];
         pthread_t threads[at_once];
         for (int i = 0; i < at_once; ++i) {
@@ -161,37 +166,184 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
   EXPECT_EQ(result.out, "leaked=0 wrong=0 unended=0 acted_inside_call=0") << result.err;
 }
 
+// The caller's own cleanup, for each of the two calls: a handler it pushed
+// (pthread_cleanup_push) and an object in its frame whose destructor runs.
+// A cancellation acted on inside a call is acted on as the call restores
+// the caller's cancellation type on its way out: from there the unwinding
+// must pass through the library's frames to reach the caller's.
+struct cleanup_case {
+  const char *title;
+  int (*call)(sockaddr_in *);
+  std::string expected;  // the record, in the world below
+  friend void PrintTo(const cleanup_case &c, std::ostream *os) { *os << c.title; }
+};
+
+class CallersCleanup : public testing::TestWithParam<cleanup_case> {};
+
+// The world of each case: 200 records, only the last up, so that each call
+// asks for many interfaces' flags and a cancellation sent at a random time
+// mostly arrives during one.
+const std::size_t slow_list = 200;
+
+// A thread's call under cancellation, and what its cleanup saw.
+struct cancelled_caller {
+  int (*call)(sockaddr_in *);
+  std::atomic<int> at{not_started};
+  std::atomic<long> calls{0};
+  // Set by the cleanup handler: where the thread was, and after how many
+  // calls; by the destructor: that it ran.
+  std::atomic<int> handler_at{-1};
+  std::atomic<long> handler_calls{-1};
+  std::atomic<bool> destroyed{false};
+  // The record of the latest call, filled before it: written, the call
+  // has done its work, and held the cancellation from the moment it began.
+  sockaddr_in sin;
+};
+
+struct sets_on_destruction {
+  std::atomic<bool> *flag;
+  ~sets_on_destruction() { *flag = true; }
+};
+
+void record_where(void *arg) {
+  cancelled_caller &c = *static_cast<cancelled_caller *>(arg);
+  c.handler_calls = c.calls.load();
+  c.handler_at = c.at.load();
+}
+
+#if MYADDR_TEST_ASYNC_CANCELLATION
+// Calls in a loop with asynchronous cancellation enabled, until cancelled
+// (after a first call, so that the loader has bound the call already).
+// Nothing in this frame is destroyed, so that it has no exception table in
+// which a cancellation landing between two calls could find no entry (the
+// unwinder would end the process); the cleanup is its caller's.
+[[gnu::noinline]] void call_until_cancelled_asynchronously(cancelled_caller &c) {
+  c.call(&c.sin);
+  pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+  for (;;) {
+    std::memset(&c.sin, 0xA5, sizeof c.sin);
+    c.at = in_call;
+    c.call(&c.sin);
+    c.at = after_call;
+    ++c.calls;
+  }
+}
+
+void *hold_cleanup_and_call(void *arg) {
+  cancelled_caller &c = *static_cast<cancelled_caller *>(arg);
+  sets_on_destruction guard{&c.destroyed};
+  pthread_cleanup_push(record_where, arg);
+  call_until_cancelled_asynchronously(c);
+  pthread_cleanup_pop(0);
+  return nullptr;
+}
+
+// Cancelled at a random moment of a call, a caller with asynchronous
+// cancellation enabled has its handler and its destructor run, and no
+// socket stays open.  The oracle for "during the call": the canceller saw
+// the thread inside a call, after a count of finished calls, just before
+// it sent the cancellation; after it the count is the same, the thread is
+// still inside a call, and that call has written its record: the call held
+// the cancellation from its start, did its work, and acted on it before
+// returning.  A cancellation acted on anywhere else, in the caller's own
+// code, was never the call's: there (on 32-bit ARM, whose unwind tables
+// do not describe a function's first and last instructions, nor the
+// linker's stubs) the caller's cleanup is as its own code makes it.
+TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
+  const cleanup_case &param = GetParam();
+  outcome result = run_child([&param] {
+    enter_netns_with(last_qualifies(slow_list));
+    std::size_t before = open_descriptor_count();
+    std::minstd_rand draw(2718);
+    // Each try costs a thread and a few calls: bounded by count, and by
+    // time for a slow emulator.
+    constexpr int most_tries = 300;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int tries = 0, unended = 0, no_handler = 0, no_destructor = 0, during_call = 0;
+    while (tries < most_tries && (tries < 20 || std::chrono::steady_clock::now() < until)) {
+      cancelled_caller c;
+      c.call = param.call;
+      pthread_t thread;
+      if (pthread_create(&thread, nullptr, hold_cleanup_and_call, &c) != 0) _exit(3);
+      while (c.at == not_started) std::this_thread::yield();
+      auto when = std::chrono::steady_clock::now() + std::chrono::microseconds(draw() % 400);
+      while (std::chrono::steady_clock::now() < when) {
+      }
+      long calls = c.calls;
+      bool in = c.at == in_call;
+      pthread_cancel(thread);
+      void *ended_with;
+      pthread_join(thread, &ended_with);
+      ++tries;
+      if (ended_with != PTHREAD_CANCELED) ++unended;
+      bool during = in && c.at == in_call && c.calls == calls && c.sin.sin_family == AF_INET;
+      if (!during) continue;
+      ++during_call;
+      if (c.handler_at != in_call || c.handler_calls != calls) ++no_handler;
+      if (!c.destroyed) ++no_destructor;
+    }
+    long leaked = static_cast<long>(open_descriptor_count()) - static_cast<long>(before);
+    // The cancellations must have arrived during calls, most of them, for
+    // this to mean anything.
+    std::printf("unended=%d no_handler=%d no_destructor=%d leaked=%ld mostly_during_call=%d", unended,
+                no_handler, no_destructor, leaked, during_call >= tries / 2);
+    std::fprintf(stderr, "%d of %d cancellations acted on during the call\n", during_call, tries);
+  });
+  MYADDR_NEED_NAMESPACE(result);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "unended=0 no_handler=0 no_destructor=0 leaked=0 mostly_during_call=1") << result.err;
+}
+#endif
+
 // A cancellation pending when the call begins is acted on at the caller's
-// next cancellation point, after the call has done its work.
-TEST(Cancellation, PendingCancellationActedOnAtTheNextCancellationPoint) {
-  outcome result = run_child([] {
-    enter_netns_with("link set lo up\n");
+// next cancellation point, after the call has done its work: the call
+// returns its answer, and the caller's handler and destructor run there.
+TEST_P(CallersCleanup, PendingCancellationActedOnAtTheNextCancellationPoint) {
+  const cleanup_case &param = GetParam();
+  outcome result = run_child([&param] {
+    enter_netns_with(last_qualifies(slow_list));
+    static cancelled_caller c;
     static sockaddr_in sin;
-    static std::atomic<bool> returned{false}, passed{false};
+    static std::atomic<int> returned{-2};
+    c.call = param.call;
     std::size_t before = open_descriptor_count();
     void *ended_with = run_thread(
-        [](void *) -> void * {
+        [](void *arg) -> void * {
+          sets_on_destruction guard{&c.destroyed};
+          pthread_cleanup_push(record_where, arg);
           std::memset(&sin, 0xA5, sizeof sin);
           pthread_cancel(pthread_self());
-          get_myaddress(&sin);
-          returned = true;
+          c.at = in_call;
+          returned = c.call(&sin);
+          c.at = after_call;
           pthread_testcancel();
-          passed = true;
+          c.at = not_started;  // not reached
+          pthread_cleanup_pop(0);
           return nullptr;
         },
-        nullptr);
-    std::printf("cancelled=%d returned=%d passed=%d leaked=%zu ", ended_with == PTHREAD_CANCELED,
-                returned.load(), passed.load(), open_descriptor_count() - before);
+        &c);
+    std::printf("cancelled=%d returned=%d handler_at=%d destroyed=%d leaked=%zu ",
+                ended_with == PTHREAD_CANCELED, returned.load(), c.handler_at.load(),
+                c.destroyed.load(), open_descriptor_count() - before);
     std::fwrite(&sin, sizeof sin, 1, stdout);
   });
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "cancelled=1 returned=1 passed=0 leaked=0 " + portmapper_of("127.0.0.1"));
+  EXPECT_EQ(result.out, "cancelled=1 returned=1 handler_at=" + std::to_string(after_call) +
+                            " destroyed=1 leaked=0 " + param.expected);
 }
 
-// The same for myaddr_get, which closes its socket on every path: with the
-// list refused too, where close(2), a cancellation point, follows a failed
-// request.
+INSTANTIATE_TEST_SUITE_P(
+    Calls, CallersCleanup,
+    testing::Values(cleanup_case{"get_myaddress",
+                                 [](sockaddr_in *sin) {
+                                   get_myaddress(sin);
+                                   return 1;
+                                 },
+                                 portmapper_of("198.51.100.1")},
+                    cleanup_case{"myaddr_get", [](sockaddr_in *sin) { return myaddr_get(sin, 0); },
+                                 portmapper_of("198.51.100.1")}),
+    case_title{});
 
 // The caller's cancellation state and type are as it left them, whatever
 // they were.

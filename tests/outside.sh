@@ -3,9 +3,10 @@
 # SPDX-FileCopyrightText: 2026 The myaddr developers
 # A build checked from outside its processes, whichever C library it was
 # built against: the selection rule in private network namespaces, the
-# three failures, and cancellation held through a call, by the build's C
-# caller (tests/c_caller.c, built as outside_caller) and its command.  The
-# C library's own descriptions come from the caller, which runs on it.
+# three failures, cancellation held through a call and the caller's cleanup
+# handler run, by the build's C caller (tests/c_caller.c, built as
+# outside_caller) and its command.  The C library's own descriptions come
+# from the caller, which runs on it.
 #   outside.sh CALLER COMMAND
 set -euo pipefail
 # Other programs' output is read untranslated, in the C locale.
@@ -70,4 +71,14 @@ expect "list refused" \
 expect "socket refused" "get_myaddress: socket: $eperm"$'\nstatus 1' "$lo" "$caller" deny-socket
 expect "flags refused" "get_myaddress: ioctl: $eperm"$'\nstatus 1' "$lo" "$caller" deny-flags
 expect "a pending cancellation is held through the call" $'held 127.0.0.1:111\nstatus 0' "$lo" "$caller" cancel
+# 200 records, only the last up: slow calls, which most cancellations sent
+# at a random time arrive during.
+slow="link add a1 type veth peer name b1
+link add a2 type veth peer name b2
+$(for i in $(seq 1 199); do echo "addr add 192.0.2.$i/32 dev a1"; done)
+addr add 198.51.100.1/24 dev a2
+link set a2 up
+"
+expect "an asynchronous cancellation acted on during a call runs the caller's cleanup handler" \
+  $'handlers ran\nstatus 0' "$slow" "$caller" cancel-async
 exit $failed

@@ -1,0 +1,108 @@
+#!/bin/sh
+# SPDX-License-Identifier: MIT
+# SPDX-FileCopyrightText: 2026 The myaddr developers
+# The library's code has unwind entries in every form it is built in, so
+# that a cancellation acted on inside a call unwinds to the caller's
+# cleanup (the cancellation tests show it at run time, with the shared
+# library).  Each named function of each file lies within an entry: an FDE
+# of .eh_frame, or on 32-bit ARM an .ARM.exidx entry that can unwind.
+#   cancellation_unwind.sh READELF FILE FUNCTION[,FUNCTION...] [FILE FUNCTIONS]...
+# FILE: a shared object, a program, or a static library (its members).
+# FUNCTION: a symbol's name, or a part of a C++ symbol's mangled name.
+set -eu
+readelf=$1
+shift
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+status=0
+
+# The function's code address and size in an ELF file: from its symbol, or,
+# where the symbol names a function descriptor (64-bit POWER's ELFv1, in
+# .opd), from the descriptor's first word.
+#   code_of FILE FUNCTION -> "ADDRESS SIZE" (hexadecimal, decimal), one a line
+code_of() {
+  "$readelf" -W -s "$1" | awk -v f="$2" '$4 == "FUNC" && $7 != "UND" && $3 > 0 && index($8, f) { print $2, $3, $7 }' |
+    while read -r value size ndx; do
+      section=$("$readelf" -W -S "$1" | sed 's/\[ */[/' | awk -v n="[$ndx]" '$1 == n { print $2, $4, $5 }')
+      # shellcheck disable=SC2086 # its three fields
+      set -- "$1" $section
+      if [ "${2:-}" = .opd ]; then
+        if [ "$("$readelf" -h "$1" | awk '/Type:/ { print $2 }')" = REL ]; then
+          # Not yet linked: the descriptor's relocation names the code.
+          value=$("$readelf" -W -r "$1" | awk -v at="$value" '
+            function bare(hex) { sub(/^0+/, "", hex); return hex == "" ? "0" : hex }
+            /^Relocation section/ { in_opd = /\.rela\.opd/; next }
+            in_opd && bare($1) == bare(at) { print $NF; exit }')
+        else
+          value=$(od -An -tx1 -v -j $((0x$value - 0x$3 + 0x$4)) -N 8 "$1" | tr -d ' \n')
+        fi
+      fi
+      echo "$value $size"
+    done
+}
+
+# Whether [ADDRESS, ADDRESS + SIZE) lies in an FDE of FILE's .eh_frame (a
+# .debug_frame, which a build with debugging information may have instead,
+# is for debuggers: no unwinder at run time reads it).
+in_fde() {
+  "$readelf" -W --debug-dump=frames "$1" 2>/dev/null |
+    awk '/^Contents of the / { eh = /\.eh_frame section/ } eh && / FDE / { print }' |
+    sed -n 's/.* FDE .*pc=\([0-9a-f]*\)\.\.\([0-9a-f]*\).*/\1 \2/p' |
+    while read -r lo hi; do
+      [ $((0x$lo)) -le $((0x$2)) ] && [ $((0x$2 + $3)) -le $((0x$hi)) ] && { echo yes; break; }
+    done | grep -q yes
+}
+
+# Whether FILE's .ARM.exidx has an entry for FUNCTION that can unwind.
+in_exidx() {
+  "$readelf" -u "$1" | grep -F "<$2>:" | grep -vq cantunwind
+}
+
+# check FILE FUNCTION: one ELF file.
+check() {
+  if "$readelf" -W -S "$1" | grep -q '\.ARM\.exidx'; then
+    symbols=$("$readelf" -W -s "$1" | awk -v f="$2" '$4 == "FUNC" && $7 != "UND" && index($8, f) { sub(/@.*/, "", $8); print $8 }' | sort -u)
+    [ -n "$symbols" ] || return 2
+    for s in $symbols; do in_exidx "$1" "$s" || return 1; done
+    return 0
+  fi
+  code=$(code_of "$1" "$2")
+  [ -n "$code" ] || return 2
+  echo "$code" | while read -r address size; do in_fde "$1" "$address" "$size" || echo missing; done | grep -q missing && return 1
+  return 0
+}
+
+while [ $# -ge 2 ]; do
+  file=$1 functions=$2
+  shift 2
+  case $file in
+    *.a)
+      rm -rf "$work/members"
+      mkdir "$work/members"
+      archive=$(cd "$(dirname "$file")" && pwd)/$(basename "$file")
+      (cd "$work/members" && ar x "$archive")
+      members=$(ls "$work/members"/*) ;;
+    *) members=$file ;;
+  esac
+  for f in $(echo "$functions" | tr ',' ' '); do
+    found=no covered=yes
+    for m in $members; do
+      rc=0
+      check "$m" "$f" || rc=$?
+      case $rc in
+        0) found=yes ;;
+        1) found=yes covered=no ;;
+      esac
+    done
+    if [ $found = no ]; then
+      echo "FAIL: $file defines no function $f"
+      status=1
+    elif [ $covered = no ]; then
+      echo "FAIL: $file: $f has no unwind entry"
+      status=1
+    else
+      echo "ok: $file: $f has unwind entries"
+    fi
+  done
+done
+exit $status
