@@ -7,12 +7,13 @@ include(CheckCXXCompilerFlag)
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 
-set(myaddr_hardening_compile -fstack-protector-strong)
-foreach(flag -fstack-clash-protection -fcf-protection)
+# Each flag where the compiler takes it: -fcf-protection is for x86 alone,
+# clang 14 has no stack-clash probes for aarch64, and GCC has no stack
+# protector for hppa.  There the compilers refuse or ignore a flag, with a
+# warning that -Werror turns into a no.
+set(myaddr_hardening_compile "")
+foreach(flag -fstack-protector-strong -fstack-clash-protection -fcf-protection)
   string(MAKE_C_IDENTIFIER "MYADDR_HAVE${flag}" have)
-  # -fcf-protection is for x86 alone, and clang 14 has no stack-clash
-  # probes for aarch64: there the compilers refuse or ignore them, with a
-  # warning that -Werror turns into a no.
   set(CMAKE_REQUIRED_FLAGS -Werror)
   check_cxx_compiler_flag(${flag} ${have})
   unset(CMAKE_REQUIRED_FLAGS)

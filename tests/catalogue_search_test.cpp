@@ -27,6 +27,21 @@ using myaddr::path_buffer;
 
 std::uintptr_t address_of(const void *p) { return reinterpret_cast<std::uintptr_t>(p); }
 
+// Where the library's code is, from the program's pointer to one of its
+// functions.  On 64-bit POWER's ELFv1 the pointer is the function's
+// descriptor in the library's .opd, which lies in the library's file, as
+// code does: taken as it is.  On hppa a pointer to another module's function
+// (its bit 1 set) is a descriptor that the dynamic linker makes in memory of
+// its own, whose first word is the code; the library's pointer to its own
+// function is a descriptor in the library's file.
+std::uintptr_t library_code(void (*function)(sockaddr_in *)) {
+  std::uintptr_t at = address_of(reinterpret_cast<const void *>(function));
+#ifdef __hppa__
+  if ((at & 2) != 0) std::memcpy(&at, reinterpret_cast<const void *>(at & ~std::uintptr_t{3}), sizeof at);
+#endif
+  return at;
+}
+
 std::string real(const char *path) {
   char resolved[PATH_MAX];
   return realpath(path, resolved) ? resolved : "(realpath failed)";
@@ -66,7 +81,7 @@ TEST(MappedFile, TheLibraryFileItselfNotItsLink) {
 #ifndef MYADDR_TEST_SHARED_LIBRARY
   GTEST_SKIP() << "a static build has no library file";
 #else
-  EXPECT_EQ(mapped(address_of(reinterpret_cast<const void *>(&get_myaddress))), real(MYADDR_TEST_SHARED_LIBRARY));
+  EXPECT_EQ(mapped(library_code(&get_myaddress)), real(MYADDR_TEST_SHARED_LIBRARY));
 #endif
 }
 

@@ -7,7 +7,15 @@
 #ifndef MYADDR_TESTS_FAKE_PLATFORM_H
 #define MYADDR_TESTS_FAKE_PLATFORM_H
 
+// The sanitizers' interface, where the compiler ships it (GCC for m68k and
+// hppa has no sanitizer runtime, and no header): without it the list is
+// not poisoned, as it is not in a build without AddressSanitizer.
+#if __has_include(<sanitizer/asan_interface.h>)
 #include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#define ASAN_UNPOISON_MEMORY_REGION(addr, size) ((void)(addr), (void)(size))
+#endif
 #include <unistd.h>
 
 #include <cstdint>

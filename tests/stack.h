@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// The stack a call needs: measured below the caller's frame, on a thread
-// stack painted beforehand, for a call that succeeds and for one that
+// The stack a call needs: measured beyond the caller's frame (below it, or
+// above it where the stack grows upward, as on hppa), on a thread stack
+// painted beforehand, for a call that succeeds and for one that
 // reports a failure (to a byte- and to a wide-oriented stderr); and the
 // figures of get_myaddress(3) put to use at their edges: a failing call on a
 // thread of PTHREAD_STACK_MIN bytes reports within the stated budget of
@@ -70,7 +71,7 @@ inline std::string list_message(language lang) {
 
 struct figures {
   const char *libc;
-  long returns;       // bytes below the caller's frame, a call that returns
+  long returns;       // bytes beyond the caller's frame, a call that returns
   long reports;       // a call that fails, to a byte-oriented stderr
   long reports_wide;  // to a wide-oriented stderr
   long tls;           // static TLS and frames above the call, PTHREAD_STACK_MIN thread
@@ -107,6 +108,22 @@ constexpr std::size_t painted_size = 256 * 1024;
 constexpr unsigned char paint = 0x5A;
 unsigned char *painted;
 std::uintptr_t caller_sp;
+// Where the measuring thread's descriptor starts: glibc puts it, and the
+// thread's static TLS above it, at the top of the thread's stack.
+std::uintptr_t descriptor;
+
+// Which way the stack grows, as the running program does it: a frame called
+// from this one lies below it where the stack grows down (everywhere but
+// hppa, whose stack grows upward).
+[[gnu::noinline]] std::uintptr_t callee_frame() {
+  volatile char here = 0;
+  return reinterpret_cast<std::uintptr_t>(&here);
+}
+[[gnu::noinline]] bool stack_grows_down() {
+  volatile char here = 0;
+  return callee_frame() < reinterpret_cast<std::uintptr_t>(&here);
+}
+const bool grows_down = stack_grows_down();
 
 // The stack pointer of the function that calls get_myaddress.
 [[gnu::always_inline]] inline std::uintptr_t stack_pointer() {
@@ -122,19 +139,27 @@ std::uintptr_t caller_sp;
   return sp;
 }
 
-// The bytes used below the caller's stack pointer: the lowest byte that is
-// no longer the paint.  Touches nothing on the stack below its own frame.
-std::size_t used_below_caller() {
-  std::size_t low = 0;
-  while (low < painted_size && painted[low] == paint) ++low;
-  return caller_sp - reinterpret_cast<std::uintptr_t>(painted + low);
+// The bytes used beyond the caller's stack pointer: up to the deepest byte
+// that is no longer the paint, the lowest where the stack grows down, the
+// highest below the thread's descriptor where it grows up.  Touches nothing
+// on the stack beyond its own frame.
+std::size_t used_beyond_caller() {
+  if (grows_down) {
+    std::size_t low = 0;
+    while (low < painted_size && painted[low] == paint) ++low;
+    return caller_sp - reinterpret_cast<std::uintptr_t>(painted + low);
+  }
+  std::size_t high = std::min(painted_size, descriptor - reinterpret_cast<std::uintptr_t>(painted));
+  while (high > 0 && painted[high - 1] == paint) --high;
+  return reinterpret_cast<std::uintptr_t>(painted + high) - caller_sp;
 }
 
 [[gnu::noinline]] void *measured_call(void *) {
   sockaddr_in sin;
   caller_sp = stack_pointer();
+  descriptor = static_cast<std::uintptr_t>(pthread_self());
   get_myaddress(&sin);
-  std::printf("%zu", used_below_caller());
+  std::printf("%zu", used_beyond_caller());
   return nullptr;
 }
 
@@ -146,7 +171,7 @@ void measure_on_painted_stack(bool fail, bool wide) {
   painted = static_cast<unsigned char *>(stack);
   std::memset(painted, paint, painted_size);
   if (fail) {
-    std::atexit([] { std::printf("%zu", used_below_caller()); });
+    std::atexit([] { std::printf("%zu", used_beyond_caller()); });
     if (wide) std::fwide(stderr, 1);
     if (deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(4);
   }
@@ -189,7 +214,8 @@ TEST_P(StackNeed, WithinTheManualPagesFigure) {
   MYADDR_NEED_NAMESPACE(result);
   ASSERT_EQ(result.status, c.fail ? 1 : 0) << result.err;
   long used = std::strtol(result.out.c_str(), nullptr, 10);
-  std::printf("%s: %ld bytes below the caller's frame, glibc %s\n", c.title, used, gnu_get_libc_version());
+  std::printf("%s: %ld bytes beyond the caller's frame (the stack grows %s), glibc %s\n", c.title, used,
+              grows_down ? "down" : "up", gnu_get_libc_version());
   ASSERT_GT(used, 8192);
   if (f != nullptr) {
     EXPECT_LE(used, f->*c.documented);
@@ -224,14 +250,17 @@ inline void call_on_alternate_stack(std::size_t extra, bool fail) {
   get_myaddress(&warm);  // the program's own binding of the symbol, done
   if (fail && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(4);
   std::size_t size = kernel_signal_frame() + extra;
-  // A stack of one's own has no guard: the page below it is made
-  // inaccessible, so that overrunning it faults.
+  // A stack of one's own has no guard: the page beyond it, the way the
+  // stack grows, is made inaccessible, so that overrunning it faults.
   std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  std::size_t room = (size + page - 1) / page * page + page;
-  void *region = mmap(nullptr, room, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (region == MAP_FAILED || mprotect(region, page, PROT_NONE) != 0) _exit(3);
+  std::size_t rounded = (size + page - 1) / page * page;
+  void *region = mmap(nullptr, rounded + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (region == MAP_FAILED) _exit(3);
+  char *guard = static_cast<char *>(region) + (grows_down ? 0 : rounded);
+  if (mprotect(guard, page, PROT_NONE) != 0) _exit(3);
   stack_t alt{};
-  alt.ss_sp = static_cast<char *>(region) + page;  // its lowest byte just above the guard
+  // Its lowest byte just above the guard, or its highest just below it.
+  alt.ss_sp = grows_down ? guard + page : guard - size;
   alt.ss_size = size;
   if (sigaltstack(&alt, nullptr) != 0) _exit(3);
   struct sigaction action {};
