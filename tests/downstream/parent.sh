@@ -55,6 +55,9 @@ for way in subdirectory fetch; do
       # shellcheck disable=SC2016 # CMake's variable, as the README spells it
       tarball=$(sed -n 's|.* URL ${CMAKE_CURRENT_SOURCE_DIR}/\([^ )]*\).*|\1|p' "$parent/readme.cmake")
       [ -n "$tarball" ] || fail "README.md: the FetchContent lines name no tarball beside the project"
+      # The release the README points a user at is this version's.
+      [ "$tarball" = "myaddr-$MYADDR_TEST_VERSION.tar.gz" ] ||
+        fail "README.md: the FetchContent lines name $tarball, not myaddr-$MYADDR_TEST_VERSION.tar.gz"
       cp "$work"/dist/myaddr-*.tar.gz "$parent/$tarball" ;;
   esac
   set -- -DMYADDR_README_LINES="$parent/readme.cmake" -DMYADDR_TESTS_DIR="$src/tests" "${nested[@]}"
