@@ -300,10 +300,15 @@ MYADDR_1.1 myaddr_get" \
     "$src/tests/downstream/consumer.c" -o "$user" $(pkg-config --libs myaddr)
   expect "pkg-config version" "$project" "$(pkg-config --modversion myaddr)"
   # A C++ user through find_package, from the system's CMake search path.
-  cmake -S "$src/tests/downstream" -B "$work/cxx" -DMYADDR_TESTS_DIR="$src/tests" >/dev/null
+  # shellcheck source=tests/downstream/readme.sh
+  . "$src/tests/downstream/readme.sh"
+  mkdir -p "$work/cxx"
+  readme_lines "$src" find_package >"$work/cxx/readme.cmake"
+  cmake -S "$src/tests/downstream" -B "$work/cxx" -DMYADDR_TESTS_DIR="$src/tests" \
+    -DMYADDR_README_LINES="$work/cxx/readme.cmake" >/dev/null
   cmake --build "$work/cxx" >/dev/null
   inns() { unshare -n sh -c 'ip link set lo up && exec "$@"' sh "$@"; }
-  for u in "$user" "$work/cxx/consumer"; do
+  for u in "$user" "$work/cxx/app"; do
     expect "$u" "127.0.0.1:111
 library: /usr/lib/$multiarch/libmyaddr.so.$project" "$(inns "$u")"
   done
