@@ -10,6 +10,9 @@
 # FILE: a shared object, a program, or a static library (its members).
 # FUNCTION: a symbol's name, or a part of a C++ symbol's mangled name.
 set -eu
+# Other programs' output is read untranslated, in the C locale.
+export LC_ALL=C
+unset LANGUAGE
 readelf=$1
 shift
 work=$(mktemp -d)

@@ -6,16 +6,14 @@
 # debian/changelog names it) renamed myaddr_VERSION.orig.tar.gz and
 # unpacked, then dpkg-buildpackage -us -uc,
 # which makes the source package (.dsc, .debian.tar.xz) and the binary
-# packages.  In four steps:
+# packages.  In three steps (reprotest, in tools/debian-jobs, builds them
+# twice and compares):
 #   package.sh build SOURCE_DIR WORK_DIR         builds them in WORK_DIR/a/myaddr-VERSION
 #   package.sh check SOURCE_DIR WORK_DIR         lintian --pedantic on the .dsc, .changes
 #                                                and .debs, the packages' files, control
 #                                                data and binaries; with MYADDR_SYSTEM_INSTALL_TEST=1
 #                                                (root; CI sets it) installs all three,
 #                                                builds and runs users, removes and purges
-#   package.sh reproducible SOURCE_DIR WORK_DIR  builds again from the same tarball under
-#                                                another name and compares the source and
-#                                                binary packages bit for bit
 #   package.sh autopkgtest SOURCE_DIR WORK_DIR   runs debian/tests (autopkgtest, the null
 #                                                virt server) on the packages built: here
 #                                                when this system is a throwaway root of
@@ -90,7 +88,6 @@ case $upstream in
 esac
 orig=myaddr_$upstream.orig.tar.gz
 a=$work/a/myaddr-$upstream  # the build that is checked and installed
-b=$work/bb/other-name       # the same source under a path of another length
 deb() { echo "$work/a/$1_${version}_$arch.deb"; }
 
 # The upstream tarball, unpacked into DIR (its parent holds the tarball,
@@ -356,33 +353,6 @@ library: none" "$(inns "$u")"
     [ -e "$f" ] || [ -L "$f" ] && fail "$f is left after the purge"
   done <"$new"
   echo "package: built, lintian-clean, inspected, installed, used, removed and purged: ok"
-  ;;
-
-reproducible)
-  [ -f "$(deb libmyaddr1)" ] || fail "the first build is missing: run the build step first"
-  rm -rf "$work/bb"
-  mkdir -p "$work/bb"
-  cp "$work/a/$orig" "$work/bb/"
-  unpack "$b"
-  # Other file times than the first copy's: SOURCE_DATE_EPOCH must decide.
-  find "$b" -exec touch -h -d @"$(($(date +%s) + 1000))" {} +
-  buildpackage "$b" DEB_BUILD_OPTIONS=nocheck
-  names() { (cd "$1" && printf '%s\n' *.dsc *.debian.tar.xz *.deb); }
-  expect "packages made" "$(names "$work/a")" "$(names "$work/bb")"
-  different=0
-  for f in $(names "$work/a"); do
-    cmp -s "$work/a/$f" "$work/bb/$f" && continue
-    different=1
-    echo "DIFFERS: $f"
-    case $f in *.deb) ;; *) continue ;; esac
-    diff <(dpkg-deb -c "$work/a/$f") <(dpkg-deb -c "$work/bb/$f") || true
-    diff <(dpkg-deb -I "$work/a/$f") <(dpkg-deb -I "$work/bb/$f") || true
-    rm -rf "$work/xa" "$work/xb"
-    dpkg-deb -x "$work/a/$f" "$work/xa" && dpkg-deb -x "$work/bb/$f" "$work/xb"
-    diff -rq --no-dereference "$work/xa" "$work/xb" || true
-  done
-  [ "$different" = 0 ] || fail "two builds of the same source give different packages"
-  echo "reproducible: the source package and $(names "$work/a" | grep -c '\.deb$') packages bit-identical from $a and $b"
   ;;
 
 autopkgtest)
