@@ -129,20 +129,8 @@ check)
   cat "$work/lintian.txt"
   grep -q '^O: ' "$work/lintian.txt" || fail "lintian printed no override: did it run?"
   lint >"$work/lintian-verdict.txt"
-  # debian/control declares the policy an upload is checked against, unstable's.  Debian 11's
-  # and 12's lintians know older ones at most and call a newer one a warning; an override of
-  # it would be unused, and reported so, by Debian 13's lintian, which knows it.  So that
-  # warning alone is taken here, and only from a lintian that knows an older policy.
-  declared=$(sed -n 's/^Standards-Version: *//p' "$src/debian/control")
-  newer=$(grep '^W: myaddr source: newer-standards-version ' "$work/lintian-verdict.txt" || true)
-  if [[ $newer =~ ^W:\ myaddr\ source:\ newer-standards-version\ ${declared//./\\.}\ \(current\ is\ ([0-9.]+)\)( \[[^]]*\])?$ ]] &&
-     dpkg --compare-versions "${BASH_REMATCH[1]}" lt "$declared"; then
-    echo "taken: $newer: this lintian knows policy ${BASH_REMATCH[1]} at most"
-    grep -vxF "$newer" "$work/lintian-verdict.txt" >"$work/lintian-taken.txt" || true
-    mv "$work/lintian-taken.txt" "$work/lintian-verdict.txt"
-  fi
-  ! grep -E '^[EWIPX]: ' "$work/lintian-verdict.txt" ||
-    fail "lintian reports the tags just above, not overridden"
+  # Any tag but the overridden ones fails (the one warning it takes, it says why).
+  "$src/tests/lintian_verdict.sh" "$work/lintian-verdict.txt" "$src/debian/control" || fail "lintian's verdict"
 
   # Each package's files, exactly.
   files() { dpkg-deb -c "$1" | awk '$6 !~ /\/$/ { print $6 }' | sort; }
