@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// The command's lookup: the walk with myaddr_get's flags (which can pass
-// loopback over), telling a list cut off, with get_myaddress's report of a
+// The command's lookup: the walk with myaddr_get's flags (its options'
+// flags), telling a list cut off, with get_myaddress's report of a
 // failed request, so that the message names the step that failed, which
 // errno alone would not say.
 #ifndef MYADDR_CLI_LOOKUP_H

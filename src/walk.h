@@ -130,7 +130,7 @@ template <class Platform>
 // get_myaddress's path: the walk, and a failed request reported with the
 // end of the process.  errno is the caller's again on return, whatever the
 // requests left in it (a skipped ENODEV).  What the walk found, for the
-// command; with options, its --no-loopback.
+// command; with options, those of the flags its options give.
 template <class Platform>
 answer get_or_exit(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
   const int callers_errno = errno;

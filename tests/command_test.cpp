@@ -73,8 +73,8 @@ TEST(CommandHelp, GoesToStdoutWithTheOptions) {
     EXPECT_EQ(result.status, 0) << form;
     EXPECT_EQ(result.err, "") << form;
     EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
-    for (const char *option : {"--uaddr", "--no-loopback", "--help", "--version"})
-      EXPECT_NE(result.out.find(option), std::string::npos) << form << ": " << option;
+    for (const myaddr_cli::row &option : myaddr_cli::table)
+      EXPECT_NE(result.out.find(std::string("--") + option.name), std::string::npos) << form << ": " << option.name;
   }
 }
 
