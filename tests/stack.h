@@ -115,13 +115,13 @@ std::uintptr_t descriptor;
 // Which way the stack grows, as the running program does it: a frame called
 // from this one lies below it where the stack grows down (everywhere but
 // hppa, whose stack grows upward).
-[[gnu::noinline]] std::uintptr_t callee_frame() {
+[[gnu::noinline]] bool lies_below(const volatile char *callers) {
   volatile char here = 0;
-  return reinterpret_cast<std::uintptr_t>(&here);
+  return reinterpret_cast<std::uintptr_t>(&here) < reinterpret_cast<std::uintptr_t>(callers);
 }
 [[gnu::noinline]] bool stack_grows_down() {
   volatile char here = 0;
-  return callee_frame() < reinterpret_cast<std::uintptr_t>(&here);
+  return lies_below(&here);
 }
 const bool grows_down = stack_grows_down();
 
