@@ -116,6 +116,14 @@ struct async_caller {
   long handler_calls;
   struct sockaddr_in sin;
 };
+/* Where the target has no atomic instructions (armel's ARMv5TE) the
+ * built-ins are calls into libatomic, which clang warns of: a test can bear
+ * their cost. */
+#if defined(__has_warning)
+#if __has_warning("-Watomic-alignment")
+#pragma clang diagnostic ignored "-Watomic-alignment"
+#endif
+#endif
 #define LOAD(x) __atomic_load_n(&(x), __ATOMIC_SEQ_CST)
 #define STORE(x, v) __atomic_store_n(&(x), (v), __ATOMIC_SEQ_CST)
 
