@@ -24,7 +24,9 @@ status=0
 # .opd), from the descriptor's first word.
 #   code_of FILE FUNCTION -> "ADDRESS SIZE" (hexadecimal, decimal), one a line
 code_of() {
-  "$readelf" -W -s "$1" | awk -v f="$2" '$4 == "FUNC" && $7 != "UND" && $3 > 0 && index($8, f) { print $2, $3, $7 }' |
+  # The section index and the name are the last two fields (64-bit POWER's
+  # local-entry note stands between the visibility and them).
+  "$readelf" -W -s "$1" | awk -v f="$2" '$4 == "FUNC" && $(NF-1) != "UND" && $3 > 0 && index($NF, f) { print $2, $3, $(NF-1) }' |
     while read -r value size ndx; do
       section=$("$readelf" -W -S "$1" | sed 's/\[ */[/' | awk -v n="[$ndx]" '$1 == n { print $2, $4, $5 }')
       # shellcheck disable=SC2086 # its three fields
@@ -64,7 +66,7 @@ in_exidx() {
 # check FILE FUNCTION: one ELF file.
 check() {
   if "$readelf" -W -S "$1" | grep -q '\.ARM\.exidx'; then
-    symbols=$("$readelf" -W -s "$1" | awk -v f="$2" '$4 == "FUNC" && $7 != "UND" && index($8, f) { sub(/@.*/, "", $8); print $8 }' | sort -u)
+    symbols=$("$readelf" -W -s "$1" | awk -v f="$2" '$4 == "FUNC" && $(NF-1) != "UND" && index($NF, f) { sub(/@.*/, "", $NF); print $NF }' | sort -u)
     [ -n "$symbols" ] || return 2
     for s in $symbols; do in_exidx "$1" "$s" || return 1; done
     return 0
