@@ -5,14 +5,31 @@
 
 #include "system_platform.h"
 
-extern "C" [[gnu::visibility("default")]] void get_myaddress(sockaddr_in *addr) {
-  myaddr::cancellation_held held;
+namespace {
+
+// Each call's work, out of line: between its entry and its return an
+// export runs only its own code, the two cancellation functions (reached
+// at their own address) and this, so that while the caller's type may
+// still be asynchronous it passes through no linker stub, where most
+// targets have no unwind entry.
+[[gnu::noinline]] void get_or_exit_held(sockaddr_in *addr) {
   myaddr::system_platform platform;
   myaddr::get_or_exit(platform, addr);
 }
 
-extern "C" [[gnu::visibility("default")]] int myaddr_get(sockaddr_in *addr, unsigned int flags) {
-  myaddr::cancellation_held held;
+[[gnu::noinline]] int get_held(sockaddr_in *addr, unsigned int flags) {
   myaddr::system_platform platform;
   return myaddr::get(platform, addr, flags);
+}
+
+}  // namespace
+
+extern "C" [[gnu::visibility("default")]] void get_myaddress(sockaddr_in *addr) {
+  myaddr::cancellation_held held;
+  get_or_exit_held(addr);
+}
+
+extern "C" [[gnu::visibility("default")]] int myaddr_get(sockaddr_in *addr, unsigned int flags) {
+  myaddr::cancellation_held held;
+  return get_held(addr, flags);
 }
