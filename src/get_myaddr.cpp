@@ -24,12 +24,23 @@ namespace {
 
 }  // namespace
 
-extern "C" [[gnu::visibility("default")]] void get_myaddress(sockaddr_in *addr) {
+// Nor the stack protector's check on the way out, after the caller's type
+// is back: its failure branch calls through a stub.  An export's frame
+// holds no array, only the two saved values.  (GCC before 11 lacks the
+// attribute, and its targets there, x86-64 and i386, give their stubs
+// unwind entries.)
+#if defined(__has_attribute) && __has_attribute(no_stack_protector)
+#define MYADDR_UNGUARDED __attribute__((no_stack_protector))
+#else
+#define MYADDR_UNGUARDED
+#endif
+
+extern "C" [[gnu::visibility("default")]] MYADDR_UNGUARDED void get_myaddress(sockaddr_in *addr) {
   myaddr::cancellation_held held;
   get_or_exit_held(addr);
 }
 
-extern "C" [[gnu::visibility("default")]] int myaddr_get(sockaddr_in *addr, unsigned int flags) {
+extern "C" [[gnu::visibility("default")]] MYADDR_UNGUARDED int myaddr_get(sockaddr_in *addr, unsigned int flags) {
   myaddr::cancellation_held held;
   return get_held(addr, flags);
 }
