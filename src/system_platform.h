@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cancellation_signal.h"
 #include "catalogue.h"
 #include "message_locale.h"
 #include "walk.h"
@@ -39,15 +40,9 @@ namespace {
 // exit's flushes and the program's exit handlers), where glibc 2.36 acts on
 // an asynchronous cancellation whose signal was sent just before the call
 // disabled cancellation.  Blocked in this thread, that signal can no longer
-// arrive; the process ends without unblocking it.  The number is the C
-// library's own: glibc cancels with the first real-time signal, musl with
-// the second.  The kernel's signal set, not the C library's larger one.
+// arrive; the process ends without unblocking it.  The kernel's signal
+// set, not the C library's larger one.
 inline void block_cancellation_signal() {
-#ifdef __GLIBC__
-  constexpr int cancellation_signal = 32;
-#else
-  constexpr int cancellation_signal = 33;
-#endif
   constexpr std::size_t word_bits = 8 * sizeof(unsigned long);
   unsigned long set[(_NSIG - 1) / word_bits] = {};
   set[(cancellation_signal - 1) / word_bits] = 1UL << ((cancellation_signal - 1) % word_bits);
