@@ -25,10 +25,12 @@ namespace {
 }  // namespace
 
 // Nor the stack protector's check on the way out, after the caller's type
-// is back: its failure branch calls through a stub.  An export's frame
-// holds no array, only the two saved values.  (GCC before 11 lacks the
-// attribute, and its targets there, x86-64 and i386, give their stubs
-// unwind entries.)
+// is back: its failure branch calls __stack_chk_fail through a stub.
+// Under -fstack-protector-strong an export gets the check although its
+// frame holds no array, since the two saved values' addresses are passed
+// out.  GCC before 11 (Debian 11's compiler, on every architecture) lacks
+// the attribute and keeps the check; its branch is taken only once the
+// frame has been overwritten, and the process ends there.
 #if defined(__has_attribute) && __has_attribute(no_stack_protector)
 #define MYADDR_UNGUARDED __attribute__((no_stack_protector))
 #else
