@@ -94,9 +94,13 @@ Function *unstubbed(Function *f) {
 // acted on there would leak the socket, or end the thread before a failure
 // is reported.  So a call is not one; a pending cancellation is acted on at
 // the caller's next cancellation point.  The type is made deferred first,
-// while nothing is held yet: an asynchronous cancellation already on its way
-// when the state is disabled can still be acted on (glibc 2.36 does), inside
-// the call.  Where the C library keeps the thread functions apart (glibc
+// while nothing is held yet: glibc 2.36's cancellation signal handler looks
+// at the type alone (as a close through its wrapper, which marks the type
+// asynchronous while cancellation is disabled, showed), so a signal
+// arriving after the state was disabled but before the type was deferred
+// would be acted on inside the call.  That window is the few instructions
+// between the two calls; a cancellation there cannot be aimed at by a test,
+// so no test sees this order matter.  Where the C library keeps the thread functions apart (glibc
 // before 2.34), its own two are forwarders that return 0 without writing the
 // old values in a process without libpthread, where no thread can be
 // cancelled: the values start as that process's own.

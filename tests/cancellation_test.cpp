@@ -324,6 +324,17 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
       // before pthread_cancel marks the thread: the C library ignores the
       // signal once the thread is marked.
       if (i % 2 == 1) {
+        // Every other such one aimed at a call's start: a short random
+        // spin after the count of calls moves.  (Under qemu riscv64 that
+        // raised the landings in a wrapper's close on glibc 2.36 from about
+        // 60 to about 80 in 400; the signal's latency is longer than the
+        // way from one call's end to the next one's holds.)
+        if (i % 4 == 3) {
+          long calls = c.calls;
+          while (c.calls == calls) {
+          }
+          for (auto spin = draw() % 2000; spin != 0; --spin) asm volatile("");
+        }
         syscall(SYS_tgkill, getpid(), c.tid.load(), myaddr::cancellation_signal);
         when = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
         while (c.handler_at == -1 && std::chrono::steady_clock::now() < when) {
@@ -392,15 +403,28 @@ TEST_P(CallersCleanup, PendingCancellationActedOnAtTheNextCancellationPoint) {
                             " destroyed=1 leaked=0 " + param.expected);
 }
 
+// The export at its own address, as the global offset table holds it: the
+// caller's own linker stub, which on most targets has no unwind entry
+// either, is the caller's to answer for, not the call's.  (On riscv64 one
+// cancellation in 400 landed in the test's myaddr_get@plt and ended the
+// thread without its cleanup.)  The empty asm keeps the compiler from
+// folding the pointer back into a call through the stub.
+template <class Function>
+Function *at_own_address(Function *f) {
+  asm("" : "+r"(f));
+  return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Calls, CallersCleanup,
     testing::Values(cleanup_case{"get_myaddress",
                                  [](sockaddr_in *sin) {
-                                   get_myaddress(sin);
+                                   at_own_address(get_myaddress)(sin);
                                    return 1;
                                  },
                                  portmapper_of("198.51.100.1")},
-                    cleanup_case{"myaddr_get", [](sockaddr_in *sin) { return myaddr_get(sin, 0); },
+                    cleanup_case{"myaddr_get",
+                                 [](sockaddr_in *sin) { return at_own_address(myaddr_get)(sin, 0); },
                                  portmapper_of("198.51.100.1")}),
     case_title{});
 
