@@ -273,6 +273,20 @@ void *hold_cleanup_and_call(void *arg) {
 // while the call held cancellation off (inside: never), after the call's
 // work (on the way out, as it restores the caller's type) or in the
 // caller's code after it.
+// 32-bit ARM's unwind tables (.ARM.exidx) describe a function's frame as
+// it is after its prologue and before its epilogue, not at each
+// instruction: a cancellation landing in the caller's own code at a call's
+// entry or after it is unwound as that code's tables make it.  (Under
+// qemu-arm 1 to 2 of 400 on armhf and about 25 on armel lost the caller's
+// cleanup there, at entry or after the call only; a thread spinning in its
+// own code, tests/cancellation_alone.cpp, unwinds every time.)  There those
+// landings are counted, not required.
+#if defined(__arm__)
+constexpr bool callers_own_code_unwinds = false;
+#else
+constexpr bool callers_own_code_unwinds = true;
+#endif
+
 enum landing : int { at_entry, inside, on_the_way_out, after_the_call, landings };
 const char *const landing_names[landings] = {"at_entry", "inside", "on_the_way_out", "after_the_call"};
 
@@ -305,7 +319,7 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
     constexpr int tries = 400, longest_seconds = 120;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(longest_seconds);
     int unended = 0, no_handler = 0, no_destructor = 0;
-    int landed[landings] = {};
+    int landed[landings] = {}, lost_at[landings] = {};
     for (int i = 0; i < tries; ++i) {
       if (std::chrono::steady_clock::now() > until) {
         std::fprintf(stderr, "the time cap, %d s, was reached\n", longest_seconds);
@@ -344,7 +358,11 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
       void *ended_with;
       pthread_join(thread, &ended_with);
       if (ended_with != PTHREAD_CANCELED) ++unended;
-      ++landed[where_landed(c)];
+      landing l = where_landed(c);
+      ++landed[l];
+      bool lost = c.handler_at == -1 || !c.destroyed;
+      if (lost) ++lost_at[l];
+      if (lost && !callers_own_code_unwinds && (l == at_entry || l == after_the_call)) continue;
       if (c.handler_at == -1) ++no_handler;
       if (!c.destroyed) ++no_destructor;
     }
@@ -355,7 +373,9 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
     std::printf("unended=%d no_handler=%d no_destructor=%d leaked=%ld inside=%d mostly_during_call=%d", unended,
                 no_handler, no_destructor, leaked, landed[inside], during >= tries / 2);
     for (int l = 0; l < landings; ++l) std::fprintf(stderr, "%s=%d ", landing_names[l], landed[l]);
-    std::fprintf(stderr, "of %d cancellations\n", tries);
+    std::fprintf(stderr, "of %d cancellations; without the cleanup:", tries);
+    for (int l = 0; l < landings; ++l) std::fprintf(stderr, " %s=%d", landing_names[l], lost_at[l]);
+    std::fputc('\n', stderr);
   });
   MYADDR_NEED_NAMESPACE(result);
   std::fputs(result.err.c_str(), stderr);
