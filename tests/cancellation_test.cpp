@@ -178,9 +178,10 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
 
 // The caller's own cleanup, for each of the two calls: a handler it pushed
 // (pthread_cleanup_push) and an object in its frame whose destructor runs.
-// A cancellation acted on inside a call is acted on as the call restores
-// the caller's cancellation type on its way out: from there the unwinding
-// must pass through the library's frames to reach the caller's.
+// A cancellation that arrives during a call is acted on as the call
+// restores the caller's cancellation type on its way out, never inside it:
+// from there the unwinding must pass through the library's frames to reach
+// the caller's.
 struct cleanup_case {
   const char *title;
   int (*call)(sockaddr_in *);
