@@ -12,4 +12,7 @@ set(MYADDR_TARGET_COMPILER gcc)
 set(MYADDR_TARGET_RUN short)
 # The catalogue is found through a C library of its own soname.
 set(MYADDR_TARGET_ALSO catalogue)
+# An emulator that hands back SIOCGIFCONF's records whole, at the target's
+# sizeof(ifreq) (tests/left-out.txt says which release's does not).
+list(APPEND MYADDR_TARGET_NEEDS qemu-alpha-ifconf)
 include(${CMAKE_CURRENT_LIST_DIR}/linux-gnu-cross.cmake)
