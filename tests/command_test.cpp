@@ -56,15 +56,15 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"NoLoopbackNoInterface", world::fresh_namespace, {"-n"}, 3, "",
                      "myaddr: no interface other than loopback is up with an IPv4 address\n"},
         command_case{"NoLoopbackListCutOff", world::cut_off, {"-n"}, 4, "",
-                     "myaddr: the interface list was cut off, and no interface in it other than loopback is up "
+                     "myaddr: the interface list may have been cut off, and no interface in it other than loopback is up "
                      "with an IPv4 address\n"},
         // Without -n, get_myaddress's walk: the records that fit, none up,
         // and no room for one more, so a2 (up, listed after them) may be
         // left out, as it is.
         command_case{"WithoutNoLoopbackListCutOff", world::cut_off, {}, 4, "",
-                     "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"},
+                     "myaddr: the interface list may have been cut off, and no interface in it is up with an IPv4 address\n"},
         command_case{"UniversalAddressListCutOff", world::cut_off, {"-u"}, 4, "",
-                     "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"}),
+                     "myaddr: the interface list may have been cut off, and no interface in it is up with an IPv4 address\n"}),
     myaddr_test::case_title{});
 
 TEST(CommandHelp, GoesToStdoutWithTheOptions) {
