@@ -15,6 +15,7 @@
 #include "catalogue.h"
 #include "lookup.h"
 #include "message_locale.h"
+#include "myaddr_name.h"
 #include "options.h"
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include "case_title.h"
 #include "command_forms.h"
+#include "myaddr_name.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"AddressAndPort", world::loopback_up, {}, 0, "127.0.0.1:111\n", ""},
         command_case{"UniversalAddress", world::loopback_up, {"--uaddr"}, 0, "127.0.0.1.0.111\n", ""},
         command_case{"UniversalAddressShort", world::loopback_up, {"-u"}, 0, "127.0.0.1.0.111\n", ""},
-        command_case{"Version", world::host, {"--version"}, 0, "myaddr " MYADDR_TEST_VERSION "\n", ""},
-        command_case{"VersionShort", world::host, {"-V"}, 0, "myaddr " MYADDR_TEST_VERSION "\n", ""},
+        command_case{"Version", world::host, {"--version"}, 0, "myaddr " MYADDR_VERSION "\n", ""},
+        command_case{"VersionShort", world::host, {"-V"}, 0, "myaddr " MYADDR_VERSION "\n", ""},
         command_case{"NoInterface", world::fresh_namespace, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"},
         command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",

@@ -155,6 +155,11 @@ check)
       cmp -s - "$src/NEWS" || fail "$p: usr/share/doc/$p/changelog.gz is not the upstream NEWS"
   done
 
+  # The command says what it was built from: the package's upstream version
+  # (a snapshot's name, for a snapshot).
+  rm -rf "$work/myaddr-deb" && dpkg-deb -x "$(deb myaddr)" "$work/myaddr-deb"
+  expect "myaddr --version" "myaddr $upstream" "$("$work/myaddr-deb/usr/bin/myaddr" --version)"
+
   # Control fields: package, field, the value as an extended regular expression.
   while read -r p field value; do
     got=$(dpkg-deb -f "$(deb "$p")" "$field")
