@@ -404,7 +404,11 @@ autopkgtest)
   # Its summary: a line for each test.
   summary=$(awk '/@@@@ summary$/ { on = 1; next } on && /^[a-z0-9.+-]+ +[A-Z]+/' "$work/autopkgtest.log")
   printf '%s\n' "$summary"
-  expect "autopkgtest's summary" "$(sed -n 's/^Tests: *//p' "$src/debian/tests/control" | sed 's/$/ PASS/')" \
+  # Each test's name, from its Tests field (one name, on its line or the
+  # next, as wrap-and-sort -a leaves it).
+  expect "autopkgtest's summary" "$(awk '/^Tests:/ { sub(/^Tests: */, ""); name = 1; if ($0 == "") next }
+    name { sub(/^ +/, ""); sub(/,$/, ""); print $0 " PASS"; name = 0 }' \
+    "$src/debian/tests/control")" \
     "$(printf '%s\n' "$summary" | awk '{ print $1, $2 }')"
   echo "autopkgtest: passed"
   ;;
