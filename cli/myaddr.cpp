@@ -15,6 +15,7 @@
 #include "catalogue.h"
 #include "lookup.h"
 #include "message_locale.h"
+#include "myaddr_name.h"
 #include "options.h"
 
 namespace {
@@ -35,7 +36,7 @@ const char help_end[] =
     "Exit status: 0 on success, 1 if an interface request failed or the\n"
     "output could not be written, 2 on a usage error, 3 if no interface\n"
     "is up with an IPv4 address, 4 if none is among those listed and the\n"
-    "interface list was cut off.\n";
+    "interface list may have been cut off.\n";
 
 // The help: the usage line, then a line for each option of the table.
 bool print_help() {
@@ -183,9 +184,9 @@ int main(int argc, char **argv) {
     case myaddr::answer::found:
       break;
     case myaddr::answer::cut_off:
-      std::fputs(no_loopback ? "myaddr: the interface list was cut off, and no interface in it other than loopback "
+      std::fputs(no_loopback ? "myaddr: the interface list may have been cut off, and no interface in it other than loopback "
                                "is up with an IPv4 address\n"
-                             : "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 "
+                             : "myaddr: the interface list may have been cut off, and no interface in it is up with an IPv4 "
                                "address\n",
                  stderr);
       return status_list_cut_off;

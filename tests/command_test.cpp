@@ -7,6 +7,7 @@
 
 #include "case_title.h"
 #include "command_forms.h"
+#include "myaddr_name.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"AddressAndPort", world::loopback_up, {}, 0, "127.0.0.1:111\n", ""},
         command_case{"UniversalAddress", world::loopback_up, {"--uaddr"}, 0, "127.0.0.1.0.111\n", ""},
         command_case{"UniversalAddressShort", world::loopback_up, {"-u"}, 0, "127.0.0.1.0.111\n", ""},
-        command_case{"Version", world::host, {"--version"}, 0, "myaddr " MYADDR_TEST_VERSION "\n", ""},
-        command_case{"VersionShort", world::host, {"-V"}, 0, "myaddr " MYADDR_TEST_VERSION "\n", ""},
+        command_case{"Version", world::host, {"--version"}, 0, "myaddr " MYADDR_VERSION "\n", ""},
+        command_case{"VersionShort", world::host, {"-V"}, 0, "myaddr " MYADDR_VERSION "\n", ""},
         command_case{"NoInterface", world::fresh_namespace, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"},
         command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
@@ -56,15 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"NoLoopbackNoInterface", world::fresh_namespace, {"-n"}, 3, "",
                      "myaddr: no interface other than loopback is up with an IPv4 address\n"},
         command_case{"NoLoopbackListCutOff", world::cut_off, {"-n"}, 4, "",
-                     "myaddr: the interface list was cut off, and no interface in it other than loopback is up "
+                     "myaddr: the interface list may have been cut off, and no interface in it other than loopback is up "
                      "with an IPv4 address\n"},
         // Without -n, get_myaddress's walk: the records that fit, none up,
         // and no room for one more, so a2 (up, listed after them) may be
         // left out, as it is.
         command_case{"WithoutNoLoopbackListCutOff", world::cut_off, {}, 4, "",
-                     "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"},
+                     "myaddr: the interface list may have been cut off, and no interface in it is up with an IPv4 address\n"},
         command_case{"UniversalAddressListCutOff", world::cut_off, {"-u"}, 4, "",
-                     "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"}),
+                     "myaddr: the interface list may have been cut off, and no interface in it is up with an IPv4 address\n"}),
     myaddr_test::case_title{});
 
 TEST(CommandHelp, GoesToStdoutWithTheOptions) {

@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <myaddr.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <cstring>
@@ -47,6 +48,10 @@ TEST(Concurrency, SixteenThreadsGetTheSameResult) {
   EXPECT_EQ(result.out, portmapper_of("198.51.100.1") + "differing=0");
 }
 
+// Each open descriptor by its number and the file it refers to (device
+// and inode), with the name the link shows: the name alone changes when
+// another process renames the file (ctest renames its log, which the test
+// inherits, while the test runs).
 std::set<std::string> open_descriptors() {
   std::set<std::string> fds;
   DIR *dir = opendir("/proc/self/fd");
@@ -54,13 +59,31 @@ std::set<std::string> open_descriptors() {
   int own = dirfd(dir);
   while (dirent *e = readdir(dir)) {
     if (e->d_name[0] == '.' || std::atoi(e->d_name) == own) continue;
-    char target[256] = "";
-    std::string path = std::string("/proc/self/fd/") + e->d_name;
-    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
-    fds.insert(std::string(e->d_name) + " -> " + (n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?"));
+    struct stat st;
+    if (fstat(std::atoi(e->d_name), &st) != 0) {
+      fds.insert(std::string(e->d_name) + " ?");
+      continue;
+    }
+    fds.insert(std::string(e->d_name) + " " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino));
   }
   closedir(dir);
   return fds;
+}
+
+// What the descriptors' links show, for a failure's message.
+std::string descriptor_names() {
+  std::string names;
+  DIR *dir = opendir("/proc/self/fd");
+  if (!dir) return "(cannot read /proc/self/fd)";
+  while (dirent *e = readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    char target[256] = "";
+    std::string path = std::string("/proc/self/fd/") + e->d_name;
+    ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    names += std::string(e->d_name) + " -> " + (n > 0 ? std::string(target, static_cast<std::size_t>(n)) : "?") + "\n";
+  }
+  closedir(dir);
+  return names;
 }
 
 // On this process's own interface list: the call closes what it opens
@@ -68,7 +91,7 @@ std::set<std::string> open_descriptors() {
 TEST(Descriptors, SameOpenDescriptorsAfterManyCalls) {
   std::set<std::string> before = open_descriptors();
   for (int i = 0; i < 100000; ++i) call_once();
-  EXPECT_EQ(open_descriptors(), before);
+  EXPECT_EQ(open_descriptors(), before) << descriptor_names();
 }
 
 }  // namespace

@@ -17,10 +17,13 @@ export LC_ALL=C
 unset LANGUAGE
 src=$1 work=$2
 project=$(sed -n 's/^project(myaddr VERSION \([0-9][0-9.]*\).*/\1/p' "$src/CMakeLists.txt")
-# The repository's debian/changelog, which names the project's version, even
-# where SOURCE_DIR is an unpacked snapshot, whose changelog names that.
+# The repository's debian/changelog, without the entry a snapshot adds on
+# top, where SOURCE_DIR is an unpacked snapshot.
 #   plain_changelog DIR
-plain_changelog() { sed "1s/(\([0-9]*:\)\{0,1\}[^)~-]*~[^)-]*-/(\1$project-/" "$src/debian/changelog" >"$1/debian/changelog"; }
+plain_changelog() {
+  awk 'NR == 1 && /^[^ ]* \([^)]*~/ { drop = 1 } drop == 1 && /^ -- / { drop = 2; next }
+       drop == 2 { drop = 0; if ($0 == "") next } !drop' "$src/debian/changelog" >"$1/debian/changelog"
+}
 fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 rm -rf "$work"
@@ -86,6 +89,7 @@ refused() {
 refused debian/changelog "1s/($version-/(9.9.9-/" debian/changelog
 refused NEWS "1s/^myaddr $project/myaddr 9.9.9/" NEWS
 refused man/myaddr.1.in '/^\.TH /s/"myaddr [^"]*"/"myaddr 9.9.9"/' man/myaddr.1.in
+refused po/de.po 's/^"Project-Id-Version: myaddr [^\\]*/"Project-Id-Version: myaddr 9.9.9/' po/de.po
 
 # A release: from a git checkout alone, refused while a tracked file is
 # changed, and then the commit's bytes, named as RELEASES says.
@@ -110,12 +114,22 @@ commit development
 made() { (cd "$1" && echo *.tar.gz); }
 said_version() { tar -xzOf "$1"/*.tar.gz --wildcards '*/debian/changelog' | sed -n '1s/^myaddr (\([^)]*\)-[^-)]*).*/\1/p'; }
 "$repo/tools/dist" "$work/development" >/dev/null
-snapshot=$project~git20231114.$(git -C "$repo" rev-parse --short=7 HEAD)
+# Before the first release, the count is of every commit.
+snapshot=$project~git1.$(git -C "$repo" rev-parse --short=7 HEAD)
 expect "a commit before the release" "myaddr-$snapshot.tar.gz" "$(made "$work/development")"
+expect "tools/dist --name" "myaddr-$snapshot" "$("$repo/tools/dist" --name)"
 expect "the snapshot's debian/changelog" "$snapshot" "$(said_version "$work/development")"
-tar -xzOf "$work/development"/*.tar.gz --wildcards '*/debian/changelog' |
-  grep -qx "  \* Snapshot of upstream commit $(git -C "$repo" rev-parse HEAD)\." ||
-  fail "the snapshot's debian/changelog does not name its commit"
+# Its own entry, above the repository's, which are as they were.
+snapshot_changelog=$(tar -xzOf "$work/development"/*.tar.gz --wildcards '*/debian/changelog')
+expect "the snapshot's entry" "  * Snapshot of upstream commit $(git -C "$repo" rev-parse HEAD)." \
+  "$(sed -n 3p <<<"$snapshot_changelog")"
+expect "the entries below the snapshot's" "$(cat "$repo/debian/changelog")" "$(tail -n +7 <<<"$snapshot_changelog")"
+if command -v dpkg-parsechangelog >/dev/null; then
+  dpkg-parsechangelog -l - -S Version <<<"$snapshot_changelog" >/dev/null || fail "dpkg-parsechangelog refused the snapshot's changelog"
+  dpkg-parsechangelog -l - -S Timestamp <<<"$snapshot_changelog" |
+    { read -r t && [ "$t" -gt "$(dpkg-parsechangelog -l "$repo/debian/changelog" -S Timestamp)" ]; } ||
+    fail "the snapshot's entry is not dated after the one below it"
+fi
 # The release commit, which says it is the release.
 echo "$project this-commit" >>"$repo/RELEASES"
 commit release
@@ -123,6 +137,7 @@ released=$(git -C "$repo" rev-parse HEAD)
 "$repo/tools/dist" "$work/release" >/dev/null
 name=myaddr-$project
 expect "the release commit" "$name.tar.gz" "$(made "$work/release")"
+expect "tools/dist --name at the release commit" "$name" "$("$repo/tools/dist" --name)"
 expect "the release's debian/changelog" "$project" "$(said_version "$work/release")"
 echo "# changed" >>"$repo/NEWS"
 if out=$("$repo/tools/dist" "$work/changed" 2>&1); then fail "a release was made with NEWS changed"; fi
@@ -135,12 +150,13 @@ expect "the release's files" "$(grep -v '^#' "$tree/MANIFEST")" \
 # commit's.
 git -C "$repo" checkout -q NEWS
 "$repo/tools/dist" --tracked "$work/tracked" >/dev/null
-expect "--tracked at the release commit" "myaddr-$next~git20231115.${released:0:7}.tar.gz" "$(made "$work/tracked")"
-# A commit after it, before the record: a snapshot of the next release.
+expect "--tracked at the release commit" "myaddr-$next~git0.${released:0:7}.tar.gz" "$(made "$work/tracked")"
+# A commit after it, before the record: a snapshot of the next release,
+# counted from the release commit.
 echo "# after" >>"$repo/README.md"
 commit after
 "$repo/tools/dist" "$work/after" >/dev/null
-after=$next~git20231116.$(git -C "$repo" rev-parse --short=7 HEAD)
+after=$next~git1.$(git -C "$repo" rev-parse --short=7 HEAD)
 expect "a commit after the release" "myaddr-$after.tar.gz" "$(made "$work/after")"
 # The record, in a later commit; made again from its commit, and an altered
 # sum found.
@@ -148,9 +164,23 @@ sum=$(cut -d' ' -f1 "$work/release/$name.tar.gz.sha256")
 sed -i "s/^$project this-commit\$/$project $released $sum/" "$repo/RELEASES"
 commit record
 "$repo/tools/dist" "$work/recorded" >/dev/null
-expect "the commit of the record" "myaddr-$next~git20231117.$(git -C "$repo" rev-parse --short=7 HEAD).tar.gz" \
-  "$(made "$work/recorded")"
+recorded=$next~git2.$(git -C "$repo" rev-parse --short=7 HEAD)
+expect "the commit of the record" "myaddr-$recorded.tar.gz" "$(made "$work/recorded")"
+# Ten more commits within a second of each other: their snapshots sort in
+# commit order whatever their hashes.
+snapshots=("$recorded")
+for i in $(seq 1 10); do
+  echo "# same day $i" >>"$repo/README.md"
+  GIT_AUTHOR_DATE=@$time GIT_COMMITTER_DATE=@$time git -C "$repo" commit -qam "same day $i"
+  named=$("$repo/tools/dist" --name)
+  snapshots+=("${named#myaddr-}")
+done
 "$repo/tools/dist" --verify "$project" || fail "the recorded release was not made again"
+# The recorded release, made where asked, with its recorded sum.
+"$repo/tools/dist" "$project" "$work/asked" >/dev/null
+expect "tools/dist $project DIR" "$name.tar.gz $name.tar.gz.sha256" "$(cd "$work/asked" && echo *)"
+expect "the recorded release's sum" "$sum" "$(cut -d' ' -f1 "$work/asked/$name.tar.gz.sha256")"
+cmp "$work/release/$name.tar.gz" "$work/asked/$name.tar.gz" || fail "tools/dist $project DIR differs from the release"
 altered=$( (echo "$sum" | cut -c1 | tr 0-9a-f 1-9a-f0; echo "$sum" | cut -c2-) | tr -d '\n')
 sed -i "s/ $sum\$/ $altered/" "$repo/RELEASES"
 if out=$("$repo/tools/dist" --verify "$project" 2>&1); then fail "--verify took an altered sum"; fi
@@ -160,12 +190,15 @@ git -C "$repo" checkout -q RELEASES
 # Debian's order: each snapshot before the release it leads to.
 if command -v dpkg >/dev/null; then
   minor=${project#*.} minor=${minor%%.*}
-  for pair in "$snapshot $project" "$project $after" "$after $next" "$after ${project%%.*}.$((minor + 1)).0"; do
+  pairs=("$snapshot $project" "$project $after" "$after $recorded" "$after $next" "$after ${project%%.*}.$((minor + 1)).0")
+  for i in $(seq 1 10); do pairs+=("${snapshots[i - 1]} ${snapshots[i]}"); done
+  pairs+=("${snapshots[10]} $next")
+  for pair in "${pairs[@]}"; do
     # shellcheck disable=SC2086 # two versions
     dpkg --compare-versions ${pair% *} lt ${pair#* } || fail "Debian's order: not ${pair% *} < ${pair#* }"
   done
 fi
-echo "dist: $name.tar.gz made, refused and made again as it should; snapshots $snapshot, $after"
+echo "dist: $name.tar.gz made, refused and made again as it should; snapshots $snapshot, $after, ${snapshots[*]}"
 
 # The releases recorded: each made again from its commit.
 if [ "$(git -C "$src" rev-parse --show-toplevel 2>/dev/null)" != "$(cd "$src" && pwd -P)" ]; then

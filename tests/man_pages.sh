@@ -3,6 +3,9 @@
 # SPDX-FileCopyrightText: 2026 The myaddr developers
 # Renders each manual page as man(1) does, with warnings on; any warning fails.
 set -u
+# man's seccomp sandbox refuses what an LD_PRELOADed library such as
+# libfaketime calls, and man then never returns; these pages need no sandbox.
+export MAN_DISABLE_SECCOMP=1
 # Rendered as in a UTF-8 terminal, and warned of untranslated.
 export LC_ALL=C.UTF-8
 unset LANGUAGE

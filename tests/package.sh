@@ -155,6 +155,11 @@ check)
       cmp -s - "$src/NEWS" || fail "$p: usr/share/doc/$p/changelog.gz is not the upstream NEWS"
   done
 
+  # The command says what it was built from: the package's upstream version
+  # (a snapshot's name, for a snapshot).
+  rm -rf "$work/myaddr-deb" && dpkg-deb -x "$(deb myaddr)" "$work/myaddr-deb"
+  expect "myaddr --version" "myaddr $upstream" "$("$work/myaddr-deb/usr/bin/myaddr" --version)"
+
   # Control fields: package, field, the value as an extended regular expression.
   while read -r p field value; do
     got=$(dpkg-deb -f "$(deb "$p")" "$field")
@@ -399,7 +404,11 @@ autopkgtest)
   # Its summary: a line for each test.
   summary=$(awk '/@@@@ summary$/ { on = 1; next } on && /^[a-z0-9.+-]+ +[A-Z]+/' "$work/autopkgtest.log")
   printf '%s\n' "$summary"
-  expect "autopkgtest's summary" "$(sed -n 's/^Tests: *//p' "$src/debian/tests/control" | sed 's/$/ PASS/')" \
+  # Each test's name, from its Tests field (one name, on its line or the
+  # next, as wrap-and-sort -a leaves it).
+  expect "autopkgtest's summary" "$(awk '/^Tests:/ { sub(/^Tests: */, ""); name = 1; if ($0 == "") next }
+    name { sub(/^ +/, ""); sub(/,$/, ""); print $0 " PASS"; name = 0 }' \
+    "$src/debian/tests/control")" \
     "$(printf '%s\n' "$summary" | awk '{ print $1, $2 }')"
   echo "autopkgtest: passed"
   ;;

@@ -66,18 +66,21 @@ foreach(list MYADDR_TARGET_LACKS MYADDR_TARGET_NEEDS)
   endif()
 endforeach()
 
-# Describing the target (cmake/target) needs none of its tools, which a
-# release that runs it in a root of another may lack.
-if(NOT MYADDR_TARGET_DESCRIBE_ONLY)
-  find_program(MYADDR_QEMU_${MYADDR_TARGET_ARCH} ${MYADDR_TARGET_EMULATOR} REQUIRED)
-  # -L is QEMU_LD_PREFIX: the target's dynamic loader and libraries.  In the
-  # cache, where tools/check reads it to run the target's programs itself.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${MYADDR_QEMU_${MYADDR_TARGET_ARCH}} -L ${MYADDR_CROSS_ROOT}
-    CACHE STRING "Runs the target's programs")
-
-  # binutils' readelf for the target, which the export test reads.
-  find_program(CMAKE_READELF ${MYADDR_CROSS_TRIPLE}-readelf REQUIRED)
+# tools/check describes a target (MYADDR_TARGET_DESCRIBE_ONLY, cmake/target)
+# before its tools are installed, or on a release that runs it in a root of
+# another: there they need not be found.
+set(myaddr_required REQUIRED)
+if(MYADDR_TARGET_DESCRIBE_ONLY)
+  set(myaddr_required)
 endif()
+find_program(MYADDR_QEMU_${MYADDR_TARGET_ARCH} ${MYADDR_TARGET_EMULATOR} ${myaddr_required})
+# -L is QEMU_LD_PREFIX: the target's dynamic loader and libraries.  In the
+# cache, where tools/check reads it to run the target's programs itself.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${MYADDR_QEMU_${MYADDR_TARGET_ARCH}} -L ${MYADDR_CROSS_ROOT}
+  CACHE STRING "Runs the target's programs")
+
+# binutils' readelf for the target, which the export test reads.
+find_program(CMAKE_READELF ${MYADDR_CROSS_TRIPLE}-readelf ${myaddr_required})
 
 # Links with lld, where the target's lld is good enough (the including file
 # says so by calling this), rather than binutils' linker for the triple,

@@ -4,7 +4,8 @@
 # myaddr as a part of a parent project (tests/downstream/parent), taken in
 # by the README's own lines for add_subdirectory (the source as myaddr/
 # beside the parent's CMakeLists.txt) and for FetchContent (the release
-# tarball there, as tools/dist --tracked makes it): configured twice, the parent's
+# tarball there, as tools/dist --tracked makes it, under the README's name
+# and sum): configured twice, without a warning, the parent's
 # own libraries keep their kind (static: the parent sets no
 # BUILD_SHARED_LIBS), myaddr's follows the parent's, nothing of myaddr's
 # lands in the parent's cache, the parent builds the library alone (no
@@ -55,15 +56,20 @@ for way in subdirectory fetch; do
       # shellcheck disable=SC2016 # CMake's variable, as the README spells it
       tarball=$(sed -n 's|.* URL ${CMAKE_CURRENT_SOURCE_DIR}/\([^ )]*\).*|\1|p' "$parent/readme.cmake")
       [ -n "$tarball" ] || fail "README.md: the FetchContent lines name no tarball beside the project"
-      # The release the README points a user at is this version's.
-      [ "$tarball" = "myaddr-$MYADDR_TEST_VERSION.tar.gz" ] ||
-        fail "README.md: the FetchContent lines name $tarball, not myaddr-$MYADDR_TEST_VERSION.tar.gz"
-      cp "$work"/dist/myaddr-*.tar.gz "$parent/$tarball" ;;
+      grep -q 'URL_HASH SHA256=' "$parent/readme.cmake" || fail "README.md: the FetchContent lines pin no SHA-256"
+      # This tree's tarball in the place of the release the README names
+      # (the released test's), under the README's name, with its own sum.
+      cp "$work"/dist/myaddr-*.tar.gz "$parent/$tarball"
+      sed -i "s/URL_HASH SHA256=[0-9a-f]*/URL_HASH SHA256=$(sha256sum <"$parent/$tarball" | cut -d' ' -f1)/" \
+        "$parent/readme.cmake" ;;
   esac
   set -- -DMYADDR_README_LINES="$parent/readme.cmake" -DMYADDR_TESTS_DIR="$src/tests" "${nested[@]}"
   build=$work/$way
   for round in first second; do
-    cmake -S "$parent" -B "$build" -G "$generator" -DCMAKE_INSTALL_PREFIX="$work/$way-install" "$@" >/dev/null
+    # The README's lines, as written, configure without a warning.
+    cmake -S "$parent" -B "$build" -G "$generator" -DCMAKE_INSTALL_PREFIX="$work/$way-install" "$@" >"$build.log" 2>&1 ||
+      { cat "$build.log"; fail "$way, $round configure failed"; }
+    ! grep -q 'Warning' "$build.log" || { cat "$build.log"; fail "$way, $round configure warned"; }
     expect "$way, $round configure: kinds" "$(kinds STATIC_LIBRARY STATIC_LIBRARY STATIC_LIBRARY)" \
       "$(cat "$build/kinds.txt")"
     expect "$way, $round configure: BUILD_SHARED_LIBS in the parent's cache" "" \
