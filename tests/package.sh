@@ -35,13 +35,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 expect() { [ "$2" = "$3" ] || fail "$1: expected '$2', got '$3'"; }
 
 # The packager's environment, not the test run's: SOURCE_DATE_EPOCH comes
-# from debian/changelog, and the tests inside the package build skip what
-# needs root rather than being required to run it.
+# from debian/changelog.  Without the package's tests (nocheck): they run
+# once for a release, in reprotest's varied build (tools/debian-jobs), and
+# that nocheck leaves the packages as they are, reprotest shows too.
 buildpackage() {
   local dir=$1
   shift
   (cd "$dir" && env -u SOURCE_DATE_EPOCH -u MYADDR_REQUIRE_NETNS -u MYADDR_SYSTEM_INSTALL_TEST \
-     -u DEB_BUILD_PROFILES -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS DEB_BUILD_OPTIONS= "$@" \
+     -u DEB_BUILD_PROFILES -u CFLAGS -u CXXFLAGS -u CPPFLAGS -u LDFLAGS DEB_BUILD_OPTIONS=nocheck "$@" \
      dpkg-buildpackage -us -uc -J) >"$dir.log" 2>&1 ||
     { tail -n 80 "$dir.log"; fail "dpkg-buildpackage in $dir failed (whole log: $dir.log)"; }
 }
