@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The command's options: the one table, which the command parses its
-// arguments with, prints its help and usage line from, and which the tests
-// hold its complaints to a real getopt_long's with.
+// arguments with (and getopt_long words its complaints from), prints its
+// help and usage line from.
 #ifndef MYADDR_CLI_OPTIONS_H
 #define MYADDR_CLI_OPTIONS_H
 
@@ -22,10 +22,10 @@ namespace myaddr_cli {
 
 // One option.  A row added to the table gets by itself: its long name and
 // letter parsed by getopt_long (and so its abbreviations), its place among
-// the possibilities of an ambiguous abbreviation, its line in --help, its
-// part of the usage line where it has one, and the complaint tests, which
-// hold each refused form of the command line to what a real getopt_long
-// says with this table.  What it does
+// the possibilities of an ambiguous abbreviation (getopt_long's own
+// complaints), its line in --help, its part of the usage line where it has
+// one, and the complaint tests, which hold each refused form of the command
+// line to what a real getopt_long says with this table.  What it does
 // is the one other edit, a case in main's switch (an unhandled letter is a
 // usage error there).  The usage line is translated as a whole: a row with
 // a usage part changes the line, whose translation po/de.po then needs

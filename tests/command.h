@@ -133,6 +133,7 @@ constexpr language english = nullptr;
 
 inline void enter_language(language lang) {
   if (lang == english) {
+    setenv("LC_ALL", "C", 1);  // for a C library's program started from here too
     std::setlocale(LC_ALL, "C");
     return;
   }
@@ -145,8 +146,27 @@ inline void enter_language(language lang) {
 // What a real getopt_long says about these arguments, in this language,
 // when its program is called "myaddr" and has the command's own options:
 // its complaint on standard error, or, where it has none, on standard
-// output the first argument it leaves over (the command's to refuse).
+// output the first argument it leaves over (the command's to refuse).  The
+// getopt_long of the C library the command runs on: this program's own,
+// or, for another build's command, MYADDR_TEST_LIBC_SAYS's (musl words its
+// complaints its own way).
 inline outcome getopt_says(std::vector<const char *> args, language lang) {
+  const char *says = std::getenv("MYADDR_TEST_LIBC_SAYS");
+  if (says && *says) {
+    std::vector<std::string> longs;
+    for (const myaddr_cli::row &o : myaddr_cli::table)
+      longs.push_back(std::to_string(o.has_arg) + o.letter + o.name);
+    return run_child([&] {
+      enter_language(lang);
+      std::vector<const char *> argv = {says, "getopt", myaddr_cli::short_options.data()};
+      for (const std::string &o : longs) argv.push_back(o.c_str());
+      argv.push_back("--");
+      argv.insert(argv.end(), args.begin(), args.end());
+      argv.push_back(nullptr);
+      execv(says, const_cast<char *const *>(argv.data()));
+      _exit(126);
+    });
+  }
   return run_child([&] {
     enter_language(lang);
     args.insert(args.begin(), "myaddr");

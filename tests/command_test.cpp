@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The myaddr command: each output form and each exit status on the host
 // and in network namespaces, its help, and its complaints about arguments
-// worded as getopt_long words them, in the C locale.
+// in the C library's getopt_long's words, in the C locale.
 #include <csignal>
 
 #include "case_title.h"
@@ -98,8 +98,8 @@ TEST(CommandClosedPipe, KilledBySigpipeOrWriteErrorWhereIgnored) {
   }
 }
 
-// A usage error is worded as getopt_long words it, and in English in the C
-// locale.
+// A usage error is worded as the C library's getopt_long words it, and in
+// English in the C locale.
 class CommandComplaint : public testing::TestWithParam<bad_option_case> {};
 
 TEST_P(CommandComplaint, SaysWhatGetoptSays) {
