@@ -3,7 +3,9 @@
 // The myaddr command: each output form and each exit status on the host
 // and in network namespaces, its help, and its complaints about arguments
 // in the C library's getopt_long's words, in the C locale.
+#include <algorithm>
 #include <csignal>
+#include <sstream>
 
 #include "case_title.h"
 #include "command_forms.h"
@@ -67,14 +69,26 @@ INSTANTIATE_TEST_SUITE_P(
                      "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"}),
     myaddr_test::case_title{});
 
-TEST(CommandHelp, GoesToStdoutWithTheOptions) {
+// Each row of the options table has a line of its own: its letter, its
+// long name, then its text.
+TEST(CommandHelp, GoesToStdoutWithALineForEachOption) {
   for (const char *form : {"--help", "-h"}) {
     outcome result = run_command(world::host, {form});
     EXPECT_EQ(result.status, 0) << form;
     EXPECT_EQ(result.err, "") << form;
     EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
-    for (const myaddr_cli::row &option : myaddr_cli::table)
-      EXPECT_NE(result.out.find(std::string("--") + option.name), std::string::npos) << form << ": " << option.name;
+    std::vector<std::string> lines;
+    for (std::istringstream in(result.out); lines.emplace_back(), std::getline(in, lines.back());) {
+    }
+    for (const myaddr_cli::row &option : myaddr_cli::table) {
+      std::string names = std::string("-") + option.letter + ", --" + option.name + " ";
+      auto holds = [&](const std::string &line) {
+        std::size_t at = line.find_first_not_of(' ');
+        return at != std::string::npos && line.compare(at, names.size(), names) == 0 &&
+               line.find(option.help, at + names.size()) != std::string::npos;
+      };
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(), holds), 1) << form << ": " << names << "\n" << result.out;
+    }
   }
 }
 
