@@ -22,16 +22,6 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"VersionShort", world::host, {"-V"}, 0, "myaddr " MYADDR_TEST_VERSION "\n", ""},
         command_case{"NoInterface", world::fresh_namespace, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"},
-        command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
-                     "myaddr: unrecognized option '--bogus'\n" + std::string(usage)},
-        command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
-                     "myaddr: unrecognized option '--bogus=1'\n" + std::string(usage)},
-        command_case{"InvalidShortOption", world::host, {"-ux"}, 2, "",
-                     "myaddr: invalid option -- 'x'\n" + std::string(usage)},
-        command_case{"OptionWithArgument", world::host, {"--uaddr=3"}, 2, "",
-                     "myaddr: option '--uaddr' doesn't allow an argument\n" + std::string(usage)},
-        command_case{"AbbreviationWithArgument", world::host, {"--vers=1"}, 2, "",
-                     "myaddr: option '--version' doesn't allow an argument\n" + std::string(usage)},
         command_case{"UnexpectedArgument", world::host, {"extra"}, 2, "",
                      "myaddr: unexpected argument 'extra'\n" + std::string(usage)},
         command_case{"AddressToFullDevice", world::loopback_up, {}, 1, "",
@@ -67,6 +57,23 @@ INSTANTIATE_TEST_SUITE_P(
                      "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"},
         command_case{"UniversalAddressListCutOff", world::cut_off, {"-u"}, 4, "",
                      "myaddr: the interface list was cut off, and no interface in it is up with an IPv4 address\n"}),
+    myaddr_test::case_title{});
+
+// The complaints in glibc's own words, byte for byte; on another C library
+// CommandComplaint holds them to that library's getopt_long.
+INSTANTIATE_TEST_SUITE_P(
+    GlibcWords, Command,
+    testing::Values(
+        command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
+                     "myaddr: unrecognized option '--bogus'\n" + std::string(usage)},
+        command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
+                     "myaddr: unrecognized option '--bogus=1'\n" + std::string(usage)},
+        command_case{"InvalidShortOption", world::host, {"-ux"}, 2, "",
+                     "myaddr: invalid option -- 'x'\n" + std::string(usage)},
+        command_case{"OptionWithArgument", world::host, {"--uaddr=3"}, 2, "",
+                     "myaddr: option '--uaddr' doesn't allow an argument\n" + std::string(usage)},
+        command_case{"AbbreviationWithArgument", world::host, {"--vers=1"}, 2, "",
+                     "myaddr: option '--version' doesn't allow an argument\n" + std::string(usage)}),
     myaddr_test::case_title{});
 
 // Each row of the options table has a line of its own: its letter, its
