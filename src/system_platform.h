@@ -8,8 +8,11 @@
 #include <pthread.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <cstddef>
 #include <cstdint>
 
 #include "catalogue.h"
@@ -31,17 +34,41 @@ namespace myaddr {
 // no symbol of its own beside the exports.
 namespace {
 
+// A failure's way to the end of the process goes through cancellation points
+// of the C library's own (perror's write, the catalogue's open and read,
+// exit's flushes and the program's exit handlers), where glibc 2.36 acts on
+// an asynchronous cancellation whose signal was sent just before the call
+// disabled cancellation.  Blocked in this thread, that signal can no longer
+// arrive; the process ends without unblocking it.  The number is the C
+// library's own: glibc cancels with the first real-time signal, musl with
+// the second.  The kernel's signal set, not the C library's larger one.
+inline void block_cancellation_signal() {
+#ifdef __GLIBC__
+  constexpr int cancellation_signal = 32;
+#else
+  constexpr int cancellation_signal = 33;
+#endif
+  constexpr std::size_t word_bits = 8 * sizeof(unsigned long);
+  unsigned long set[(_NSIG - 1) / word_bits] = {};
+  set[(cancellation_signal - 1) / word_bits] = 1UL << ((cancellation_signal - 1) % word_bits);
+  ::syscall(SYS_rt_sigprocmask, SIG_BLOCK, set, nullptr, sizeof set);
+}
+
 struct system_platform {
   // Close-on-exec: a program that another thread starts while a call runs
   // must not receive the call's socket.
   static int open_socket() { return ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0); }
   static int get_list(int fd, ifconf &ifc) { return ::ioctl(fd, SIOCGIFCONF, &ifc); }
   static int get_flags(int fd, ifreq &ifr) { return ::ioctl(fd, SIOCGIFFLAGS, &ifr); }
-  static void close_socket(int fd) { ::close(fd); }
+  // The system call itself: close(3) is a cancellation point, and glibc 2.36
+  // acts there on an asynchronous cancellation sent just before the call
+  // disabled cancellation.  syscall(2) is none.
+  static void close_socket(int fd) { ::syscall(SYS_close, fd); }
 
   // The command carries this code, and reads its locale only when there is
   // a message to print in it: a start that prints an address reads none.
   static void prepare_message() {
+    block_cancellation_signal();
 #ifdef MYADDR_LOCALE_ON_FAILURE
     read_message_locale();
 #endif
@@ -56,6 +83,18 @@ struct system_platform {
   }
 };
 
+// The C library's function at its own address, read from the global offset
+// table, rather than through a linker stub (PLT, .glink, .MIPS.stubs),
+// which on most targets has no unwind entry: an asynchronous cancellation
+// acted on there, before the call has made the type deferred, would end
+// the thread without the caller's cleanup.  The empty asm keeps the
+// compiler from folding the pointer back into a direct call.
+template <class Function>
+Function *unstubbed(Function *f) {
+  asm("" : "+r"(f));
+  return f;
+}
+
 // close(2) and perror's write(2) are cancellation points: a cancellation
 // acted on there would leak the socket, or end the thread before a failure
 // is reported.  So a call is not one; a pending cancellation is acted on at
@@ -69,12 +108,12 @@ struct system_platform {
 class cancellation_held {
  public:
   cancellation_held() {
-    pthread_setcanceltype(PTHREAD_CANCEL_DEFERRED, &saved_type_);
-    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &saved_);
+    unstubbed(pthread_setcanceltype)(PTHREAD_CANCEL_DEFERRED, &saved_type_);
+    unstubbed(pthread_setcancelstate)(PTHREAD_CANCEL_DISABLE, &saved_);
   }
   ~cancellation_held() {
-    pthread_setcancelstate(saved_, nullptr);
-    if (saved_type_ != PTHREAD_CANCEL_DEFERRED) pthread_setcanceltype(saved_type_, nullptr);
+    unstubbed(pthread_setcancelstate)(saved_, nullptr);
+    if (saved_type_ != PTHREAD_CANCEL_DEFERRED) unstubbed(pthread_setcanceltype)(saved_type_, nullptr);
   }
   cancellation_held(const cancellation_held &) = delete;
   cancellation_held &operator=(const cancellation_held &) = delete;
