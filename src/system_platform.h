@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// The walk's platform made of the real calls, and the cancellation held off
+// The walk's Platform made of the real calls, and the cancellation held off
 // around a call: for the two exports and for the command's lookup.
 #ifndef MYADDR_SYSTEM_PLATFORM_H
 #define MYADDR_SYSTEM_PLATFORM_H
