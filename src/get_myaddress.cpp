@@ -6,8 +6,17 @@
 #include "get_myaddress.h"
 #include "system_platform.h"
 
-extern "C" [[gnu::visibility("default")]] void get_myaddress(sockaddr_in *addr) {
-  myaddr::cancellation_held held;
+namespace {
+
+// The call's work, out of line (system_platform.h says why).
+[[gnu::noinline]] void get_or_exit_held(sockaddr_in *addr) {
   myaddr::system_platform platform;
   myaddr::get_or_exit(platform, addr);
+}
+
+}  // namespace
+
+extern "C" [[gnu::visibility("default")]] MYADDR_UNGUARDED void get_myaddress(sockaddr_in *addr) {
+  myaddr::cancellation_held held;
+  get_or_exit_held(addr);
 }

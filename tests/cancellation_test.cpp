@@ -109,24 +109,30 @@ const std::vector<int> cancellation_types = {
 #endif
 };
 
-// A few thousand threads, each calling in a loop, cancelled a random time
-// after its first call began, mostly inside a call.  Every socket is
-// closed, and each deferred cancellation is acted on outside the call, at
-// the caller's pthread_testcancel.  Under an emulator on two cores a round
-// costs some milliseconds: each type's rounds stop after a few seconds,
-// once a hundred have run.
+// Some hundreds of threads of each type, each calling in a loop, cancelled
+// a random time after its first call began, mostly inside a call.  Every
+// socket is closed, and each deferred cancellation is acted on outside the
+// call, at the caller's pthread_testcancel.  A fixed count of rounds: a
+// call that held nothing off (close(2) a cancellation point again) shows
+// in a few dozen.  The time cap lies far beyond the slowest emulator on
+// two cores, and reaching it fails: a count cut short tests less than it
+// says.
 TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
   outcome result = run_child([] {
-    constexpr int rounds = 750, fewest_rounds = 100, at_once = 4, longest_seconds = 8;
+    constexpr int rounds = 150, at_once = 4, longest_seconds = 120;
     enter_netns_with(last_qualifies(16));
     const std::string expected = portmapper_of("198.51.100.1");
     std::size_t before = open_descriptor_count();
     std::minstd_rand draw(12345);
     int wrong = 0, unended = 0, inside = 0, sent_in_call = 0, total = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::seconds(longest_seconds);
     for (int type : cancellation_types) {
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(longest_seconds);
-      for (int round = 0; round < rounds && (round < fewest_rounds || std::chrono::steady_clock::now() < until);
-           ++round) {
+      for (int round = 0; round < rounds; ++round) {
+        if (std::chrono::steady_clock::now() > until) {
+          std::fprintf(stderr, "the time cap, %d s, was reached\n", longest_seconds);
+          _exit(7);
+        }
         looper loopers[at_once];
         pthread_t threads[at_once];
         for (int i = 0; i < at_once; ++i) {
@@ -158,10 +164,12 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
     std::printf("leaked=%ld wrong=%d unended=%d acted_inside_call=%d", leaked, wrong, unended,
                 inside);
     // The cancellations must have hit calls for this to mean anything.
-    std::fprintf(stderr, "%d of %d cancellations sent during a call\n", sent_in_call, total);
+    std::fprintf(stderr, "%d of %d cancellations sent during a call, in %.1f s\n", sent_in_call, total,
+                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (sent_in_call < total / 2) _exit(6);
   });
   MYADDR_NEED_NAMESPACE(result);
+  std::fputs(result.err.c_str(), stderr);
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "leaked=0 wrong=0 unended=0 acted_inside_call=0") << result.err;
 }

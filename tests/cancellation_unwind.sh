@@ -9,10 +9,22 @@
 #   cancellation_unwind.sh READELF FILE FUNCTION[,FUNCTION...] [FILE FUNCTIONS]...
 # FILE: a shared object, a program, or a static library (its members).
 # FUNCTION: a symbol's name, or a part of a C++ symbol's mangled name.
+#
+# With --reach, and binutils' objdump for the file's target, each named
+# function of a shared object also reaches, by the direct calls and
+# branches of its own code, only code that an unwind entry covers: no
+# linker stub (PLT, .glink, lld's __plt_ stubs), which on most targets has
+# none, while the caller's cancellation type may still be asynchronous.
+#   cancellation_unwind.sh --reach OBJDUMP READELF FILE FUNCTION[,FUNCTION...]
 set -eu
 # Other programs' output is read untranslated, in the C locale.
 export LC_ALL=C
 unset LANGUAGE
+reach=no
+if [ "$1" = --reach ]; then
+  reach=yes objdump=$2
+  shift 2
+fi
 readelf=$1
 shift
 work=$(mktemp -d)
@@ -76,6 +88,59 @@ check() {
   echo "$code" | while read -r address size; do in_fde "$1" "$address" "$size" || echo missing; done | grep -q missing && return 1
   return 0
 }
+
+# The targets of the direct calls and branches in [ADDRESS, ADDRESS + SIZE)
+# of FILE that lie outside it, in code: "TARGET NAME", one a line.  objdump
+# writes each known address as "HEX <NAME>", data references in comments
+# too, so only addresses in executable sections count.
+targets_of() {
+  sections=$("$readelf" -W -S "$1" | sed 's/\[ */[/' | awk '$2 ~ /^\./ && $8 ~ /X/ { print $4, $6 }')
+  "$objdump" -d --start-address=$((0x$2)) --stop-address=$((0x$2 + $3)) "$1" |
+    sed -n 's/^ *[0-9a-f]*:.*[[:space:]]\([0-9a-f][0-9a-f]*\) <\([^>]*\)>.*/\1 \2/p' | sort -u |
+    while read -r target name; do
+      t=$((0x$target))
+      [ "$t" -ge $((0x$2)) ] && [ "$t" -lt $((0x$2 + $3)) ] && continue
+      echo "$sections" | while read -r lo size; do
+        [ "$t" -ge $((0x$lo)) ] && [ "$t" -lt $((0x$lo + 0x$size)) ] && { echo "$target $name"; break; }
+      done
+    done
+}
+
+# reach FILE FUNCTION: whether every code address FUNCTION branches to
+# outside itself lies in an unwind entry; prints those that do not.
+reach() {
+  # Both symbol tables name it.
+  code=$(code_of "$1" "$2" | sort -u)
+  [ -n "$code" ] || return 2
+  echo "$code" | while read -r address size; do
+    targets_of "$1" "$address" "$size" | while read -r target name; do
+      if "$readelf" -W -S "$1" | grep -q '\.ARM\.exidx'; then
+        in_exidx "$1" "$name" && continue
+      else
+        in_fde "$1" "$target" 1 && continue
+      fi
+      echo "FAIL: $1: $2 branches to $name ($target), which no unwind entry covers"
+    done
+  done | grep FAIL && return 1
+  return 0
+}
+
+if [ $reach = yes ]; then
+  while [ $# -ge 2 ]; do
+    file=$1 functions=$2
+    shift 2
+    for f in $(echo "$functions" | tr ',' ' '); do
+      rc=0
+      reach "$file" "$f" || rc=$?
+      case $rc in
+        0) echo "ok: $file: $f branches only to code with unwind entries" ;;
+        1) status=1 ;;
+        *) echo "FAIL: $file defines no function $f"; status=1 ;;
+      esac
+    done
+  done
+  exit $status
+fi
 
 while [ $# -ge 2 ]; do
   file=$1 functions=$2
