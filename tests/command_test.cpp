@@ -99,6 +99,21 @@ TEST(CommandHelp, GoesToStdoutWithALineForEachOption) {
   }
 }
 
+// Each row of the options table has its case in the command's switch: its
+// long name and its letter, alone, are not refused as a usage error.
+TEST(CommandOptions, EachRowHandled) {
+  for (const myaddr_cli::row &option : myaddr_cli::table) {
+    std::string long_form = std::string("--") + option.name, letter = std::string("-") + option.letter;
+    for (const std::string &form : {long_form, letter}) {
+      std::vector<const char *> args{form.c_str()};
+      if (option.has_arg == required_argument) args.push_back("0");
+      outcome result = run_command(world::loopback_up, args);
+      EXPECT_NE(result.status, 2) << form << ": " << result.err;
+      EXPECT_EQ(result.err.find(usage), std::string::npos) << form << ": " << result.err;
+    }
+  }
+}
+
 // Output to a pipe that nobody reads: with SIGPIPE's default disposition
 // the command is killed by it, as any command is; with SIGPIPE ignored (a
 // disposition that execve keeps) the write fails with EPIPE, and the
