@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cancellation_signal.h"
 #include "catalogue.h"
 #include "message_locale.h"
 #include "walk.h"
@@ -39,15 +40,9 @@ namespace {
 // exit's flushes and the program's exit handlers), where glibc 2.36 acts on
 // an asynchronous cancellation whose signal was sent just before the call
 // disabled cancellation.  Blocked in this thread, that signal can no longer
-// arrive; the process ends without unblocking it.  The number is the C
-// library's own: glibc cancels with the first real-time signal, musl with
-// the second.  The kernel's signal set, not the C library's larger one.
+// arrive; the process ends without unblocking it.  The kernel's signal
+// set, not the C library's larger one.
 inline void block_cancellation_signal() {
-#ifdef __GLIBC__
-  constexpr int cancellation_signal = 32;
-#else
-  constexpr int cancellation_signal = 33;
-#endif
   constexpr std::size_t word_bits = 8 * sizeof(unsigned long);
   unsigned long set[(_NSIG - 1) / word_bits] = {};
   set[(cancellation_signal - 1) / word_bits] = 1UL << ((cancellation_signal - 1) % word_bits);
@@ -99,9 +94,13 @@ Function *unstubbed(Function *f) {
 // acted on there would leak the socket, or end the thread before a failure
 // is reported.  So a call is not one; a pending cancellation is acted on at
 // the caller's next cancellation point.  The type is made deferred first,
-// while nothing is held yet: an asynchronous cancellation already on its way
-// when the state is disabled can still be acted on (glibc 2.36 does), inside
-// the call.  Where the C library keeps the thread functions apart (glibc
+// while nothing is held yet: glibc 2.36's cancellation signal handler looks
+// at the type alone (as a close through its wrapper, which marks the type
+// asynchronous while cancellation is disabled, showed), so a signal
+// arriving after the state was disabled but before the type was deferred
+// would be acted on inside the call.  That window is the few instructions
+// between the two calls; a cancellation there cannot be aimed at by a test,
+// so no test sees this order matter.  Where the C library keeps the thread functions apart (glibc
 // before 2.34), its own two are forwarders that return 0 without writing the
 // old values in a process without libpthread, where no thread can be
 // cancelled: the values start as that process's own.

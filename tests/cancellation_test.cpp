@@ -25,6 +25,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "audit_arch.h"
@@ -32,6 +33,7 @@
 #include "child.h"
 #include "deny_ioctl.h"
 #include "cancellation.h"
+#include "cancellation_signal.h"
 #include "netns_setup.h"
 
 namespace {
@@ -176,9 +178,10 @@ TEST(Cancellation, RandomCancellationsLeaveNoDescriptorOpen) {
 
 // The caller's own cleanup, for each of the two calls: a handler it pushed
 // (pthread_cleanup_push) and an object in its frame whose destructor runs.
-// A cancellation acted on inside a call is acted on as the call restores
-// the caller's cancellation type on its way out: from there the unwinding
-// must pass through the library's frames to reach the caller's.
+// A cancellation that arrives during a call is acted on as the call
+// restores the caller's cancellation type on its way out, never inside it:
+// from there the unwinding must pass through the library's frames to reach
+// the caller's.
 struct cleanup_case {
   const char *title;
   int (*call)(sockaddr_in *);
@@ -188,23 +191,32 @@ struct cleanup_case {
 
 class CallersCleanup : public testing::TestWithParam<cleanup_case> {};
 
-// The world of each case: 200 records, only the last up, so that each call
-// asks for many interfaces' flags and a cancellation sent at a random time
-// mostly arrives during one.
+// The world of the pending case: 200 records, only the last up, so that
+// each call asks for many interfaces' flags.
 const std::size_t slow_list = 200;
+// The world of the asynchronous case: one record, so that a call's entry,
+// its close and its way out are a large part of it (with 200 records, 2 to
+// 4 of 400 signals landed in a wrapper's close on glibc 2.36; with one, 60
+// to 70).  A caller looping over calls is in one nearly all the time.
+const std::size_t short_list = 1;
 
 // A thread's call under cancellation, and what its cleanup saw.
 struct cancelled_caller {
   int (*call)(sockaddr_in *);
   std::atomic<int> at{not_started};
   std::atomic<long> calls{0};
+  std::atomic<long> tid{0};
   // Set by the cleanup handler: where the thread was, and after how many
-  // calls; by the destructor: that it ran.
+  // calls, whether the record was written and whether cancellation was
+  // disabled when the cancellation was acted on; by the destructor: that
+  // it ran.
   std::atomic<int> handler_at{-1};
   std::atomic<long> handler_calls{-1};
+  std::atomic<bool> handler_written{false};
+  std::atomic<bool> handler_held{false};
   std::atomic<bool> destroyed{false};
   // The record of the latest call, filled before it: written, the call
-  // has done its work, and held the cancellation from the moment it began.
+  // has done its work.
   sockaddr_in sin;
 };
 
@@ -217,6 +229,16 @@ void record_where(void *arg) {
   cancelled_caller &c = *static_cast<cancelled_caller *>(arg);
   c.handler_calls = c.calls.load();
   c.handler_at = c.at.load();
+  c.handler_written = c.sin.sin_family == AF_INET;
+  // The state as the cancellation found it: a call disables cancellation
+  // for its length, and restores the caller's state before the caller's
+  // type, so a cancellation acted on while it was disabled was acted on
+  // inside a call.  (glibc leaves the state as it was when it acts on a
+  // cancellation; musl, whose cancellation tests run from outside,
+  // disables it first.)
+  int state = PTHREAD_CANCEL_ENABLE;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  c.handler_held = state == PTHREAD_CANCEL_DISABLE;
 }
 
 #if MYADDR_TEST_ASYNC_CANCELLATION
@@ -239,6 +261,7 @@ void record_where(void *arg) {
 
 void *hold_cleanup_and_call(void *arg) {
   cancelled_caller &c = *static_cast<cancelled_caller *>(arg);
+  c.tid = static_cast<long>(syscall(SYS_gettid));
   sets_on_destruction guard{&c.destroyed};
   pthread_cleanup_push(record_where, arg);
   call_until_cancelled_asynchronously(c);
@@ -246,29 +269,63 @@ void *hold_cleanup_and_call(void *arg) {
   return nullptr;
 }
 
+// Where a cancellation was acted on, from the thread's marks and from what
+// its cleanup handler saw: before the call had its work done (at entry),
+// while the call held cancellation off (inside: never), after the call's
+// work (on the way out, as it restores the caller's type) or in the
+// caller's code after it.
+// 32-bit ARM's unwind tables (.ARM.exidx) describe a function's frame as
+// it is after its prologue and before its epilogue, not at each
+// instruction: a cancellation landing in the caller's own code at a call's
+// entry or after it is unwound as that code's tables make it.  (Under
+// qemu-arm 1 to 2 of 400 on armhf and about 25 on armel lost the caller's
+// cleanup there, at entry or after the call only; a thread spinning in its
+// own code, tests/cancellation_alone.cpp, unwinds every time.)  There those
+// landings are counted, not required.
+#if defined(__arm__)
+constexpr bool callers_own_code_unwinds = false;
+#else
+constexpr bool callers_own_code_unwinds = true;
+#endif
+
+enum landing : int { at_entry, inside, on_the_way_out, after_the_call, landings };
+const char *const landing_names[landings] = {"at_entry", "inside", "on_the_way_out", "after_the_call"};
+
+landing where_landed(const cancelled_caller &c) {
+  bool ran = c.handler_at != -1;
+  if (ran && c.handler_held) return inside;
+  int at = ran ? c.handler_at.load() : c.at.load();
+  if (at == after_call) return after_the_call;
+  bool written = ran ? c.handler_written.load() : c.sin.sin_family == AF_INET;
+  return written ? on_the_way_out : at_entry;
+}
+
 // Cancelled at a random moment of a call, a caller with asynchronous
 // cancellation enabled has its handler and its destructor run, and no
-// socket stays open.  The oracle for "during the call": the canceller saw
-// the thread inside a call, after a count of finished calls, just before
-// it sent the cancellation; after it the count is the same, the thread is
-// still inside a call, and that call has written its record: the call held
-// the cancellation from its start, did its work, and acted on it before
-// returning.  A cancellation acted on anywhere else, in the caller's own
-// code, was never the call's: there (on 32-bit ARM, whose unwind tables
-// do not describe a function's first and last instructions, nor the
-// linker's stubs) the caller's cleanup is as its own code makes it.
+// socket stays open, wherever the cancellation landed; none lands inside
+// the call.  Each cancellation is a real pthread_cancel; every other one
+// is preceded by the C library's cancellation signal sent as
+// pthread_cancel sends it to a thread it saw asynchronous (had it looked a
+// moment earlier), so that some arrive while the call holds cancellation
+// off, at any point of it.  (glibc acts on that signal alone; musl only
+// once pthread_cancel has marked the thread.)
 TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
   const cleanup_case &param = GetParam();
   outcome result = run_child([&param] {
-    enter_netns_with(last_qualifies(slow_list));
+    enter_netns_with(last_qualifies(short_list));
     std::size_t before = open_descriptor_count();
     std::minstd_rand draw(2718);
-    // Each try costs a thread and a few calls: bounded by count, and by
-    // time for a slow emulator.
-    constexpr int most_tries = 300;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    int tries = 0, unended = 0, no_handler = 0, no_destructor = 0, during_call = 0;
-    while (tries < most_tries && (tries < 20 || std::chrono::steady_clock::now() < until)) {
+    // Each try costs a thread and a few calls.  Reaching the time cap, far
+    // beyond the slowest emulator on two cores, fails.
+    constexpr int tries = 400, longest_seconds = 120;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(longest_seconds);
+    int unended = 0, no_handler = 0, no_destructor = 0;
+    int landed[landings] = {}, lost_at[landings] = {};
+    for (int i = 0; i < tries; ++i) {
+      if (std::chrono::steady_clock::now() > until) {
+        std::fprintf(stderr, "the time cap, %d s, was reached\n", longest_seconds);
+        _exit(7);
+      }
       cancelled_caller c;
       c.call = param.call;
       pthread_t thread;
@@ -277,29 +334,55 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
       auto when = std::chrono::steady_clock::now() + std::chrono::microseconds(draw() % 400);
       while (std::chrono::steady_clock::now() < when) {
       }
-      long calls = c.calls;
-      bool in = c.at == in_call;
+      // Before every other one, the signal alone (the thread is not yet
+      // joined, so its id is still its own), and time for it to arrive
+      // before pthread_cancel marks the thread: the C library ignores the
+      // signal once the thread is marked.
+      if (i % 2 == 1) {
+        // Every other such one aimed at a call's start: a short random
+        // spin after the count of calls moves.  (Under qemu riscv64 that
+        // raised the landings in a wrapper's close on glibc 2.36 from about
+        // 60 to about 80 in 400; the signal's latency is longer than the
+        // way from one call's end to the next one's holds.)
+        if (i % 4 == 3) {
+          long calls = c.calls;
+          while (c.calls == calls) {
+          }
+          for (auto spin = draw() % 2000; spin != 0; --spin) asm volatile("");
+        }
+        syscall(SYS_tgkill, getpid(), c.tid.load(), myaddr::cancellation_signal);
+        when = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+        while (c.handler_at == -1 && std::chrono::steady_clock::now() < when) {
+        }
+      }
       pthread_cancel(thread);
       void *ended_with;
       pthread_join(thread, &ended_with);
-      ++tries;
       if (ended_with != PTHREAD_CANCELED) ++unended;
-      bool during = in && c.at == in_call && c.calls == calls && c.sin.sin_family == AF_INET;
-      if (!during) continue;
-      ++during_call;
-      if (c.handler_at != in_call || c.handler_calls != calls) ++no_handler;
+      landing l = where_landed(c);
+      ++landed[l];
+      bool lost = c.handler_at == -1 || !c.destroyed;
+      if (lost) ++lost_at[l];
+      if (lost && !callers_own_code_unwinds && (l == at_entry || l == after_the_call)) continue;
+      if (c.handler_at == -1) ++no_handler;
       if (!c.destroyed) ++no_destructor;
     }
     long leaked = static_cast<long>(open_descriptor_count()) - static_cast<long>(before);
-    // The cancellations must have arrived during calls, most of them, for
-    // this to mean anything.
-    std::printf("unended=%d no_handler=%d no_destructor=%d leaked=%ld mostly_during_call=%d", unended,
-                no_handler, no_destructor, leaked, during_call >= tries / 2);
-    std::fprintf(stderr, "%d of %d cancellations acted on during the call\n", during_call, tries);
+    int during = landed[at_entry] + landed[inside] + landed[on_the_way_out];
+    // The cancellations must have landed in calls, most of them, for this
+    // to mean anything.
+    std::printf("unended=%d no_handler=%d no_destructor=%d leaked=%ld inside=%d mostly_during_call=%d", unended,
+                no_handler, no_destructor, leaked, landed[inside], during >= tries / 2);
+    for (int l = 0; l < landings; ++l) std::fprintf(stderr, "%s=%d ", landing_names[l], landed[l]);
+    std::fprintf(stderr, "of %d cancellations; without the cleanup:", tries);
+    for (int l = 0; l < landings; ++l) std::fprintf(stderr, " %s=%d", landing_names[l], lost_at[l]);
+    std::fputc('\n', stderr);
   });
   MYADDR_NEED_NAMESPACE(result);
+  std::fputs(result.err.c_str(), stderr);
   ASSERT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.out, "unended=0 no_handler=0 no_destructor=0 leaked=0 mostly_during_call=1") << result.err;
+  EXPECT_EQ(result.out, "unended=0 no_handler=0 no_destructor=0 leaked=0 inside=0 mostly_during_call=1")
+      << result.err;
 }
 #endif
 
@@ -341,15 +424,28 @@ TEST_P(CallersCleanup, PendingCancellationActedOnAtTheNextCancellationPoint) {
                             " destroyed=1 leaked=0 " + param.expected);
 }
 
+// The export at its own address, as the global offset table holds it: the
+// caller's own linker stub, which on most targets has no unwind entry
+// either, is the caller's to answer for, not the call's.  (On riscv64 one
+// cancellation in 400 landed in the test's myaddr_get@plt and ended the
+// thread without its cleanup.)  The empty asm keeps the compiler from
+// folding the pointer back into a call through the stub.
+template <class Function>
+Function *at_own_address(Function *f) {
+  asm("" : "+r"(f));
+  return f;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Calls, CallersCleanup,
     testing::Values(cleanup_case{"get_myaddress",
                                  [](sockaddr_in *sin) {
-                                   get_myaddress(sin);
+                                   at_own_address(get_myaddress)(sin);
                                    return 1;
                                  },
                                  portmapper_of("198.51.100.1")},
-                    cleanup_case{"myaddr_get", [](sockaddr_in *sin) { return myaddr_get(sin, 0); },
+                    cleanup_case{"myaddr_get",
+                                 [](sockaddr_in *sin) { return at_own_address(myaddr_get)(sin, 0); },
                                  portmapper_of("198.51.100.1")}),
     case_title{});
 

@@ -16,15 +16,23 @@
 # linker stub (PLT, .glink, lld's __plt_ stubs), which on most targets has
 # none, while the caller's cancellation type may still be asynchronous.
 #   cancellation_unwind.sh --reach OBJDUMP READELF FILE FUNCTION[,FUNCTION...]
+# With --objdump, binutils' objdump for the files' target, a symbol whose
+# FDE ends before it does still counts when all it holds past the FDE is
+# no-ops: GCC for alpha pads a function that ends in a call that does not
+# return with a nop after the FDE's end, within the symbol's size (the
+# call's return address, the FDE's end, is looked up less one, and the
+# nop never runs).
+#   cancellation_unwind.sh [--objdump OBJDUMP] READELF FILE FUNCTION[,FUNCTION...]...
 set -eu
 # Other programs' output is read untranslated, in the C locale.
 export LC_ALL=C
 unset LANGUAGE
-reach=no
-if [ "$1" = --reach ]; then
-  reach=yes objdump=$2
+reach=no objdump=""
+while [ "$1" = --reach ] || [ "$1" = --objdump ]; do
+  [ "$1" = --reach ] && reach=yes
+  objdump=$2
   shift 2
-fi
+done
 readelf=$1
 shift
 work=$(mktemp -d)
@@ -70,6 +78,25 @@ in_fde() {
     done | grep -q yes
 }
 
+# Whether [ADDRESS, ADDRESS + SIZE) lies in an FDE of FILE but for a tail
+# of no-ops past the end of the FDE that holds ADDRESS (with --objdump).
+#   covered FILE ADDRESS SIZE
+covered() {
+  in_fde "$1" "$2" "$3" && return 0
+  [ -n "$objdump" ] || return 1
+  hi=$("$readelf" -W --debug-dump=frames "$1" 2>/dev/null |
+    awk '/^Contents of the / { eh = /\.eh_frame section/ } eh && / FDE / { print }' |
+    sed -n 's/.* FDE .*pc=\([0-9a-f]*\)\.\.\([0-9a-f]*\).*/\1 \2/p' |
+    while read -r lo hi; do
+      [ $((0x$lo)) -le $((0x$2)) ] && [ $((0x$2)) -lt $((0x$hi)) ] && { echo "$hi"; break; }
+    done)
+  [ -n "$hi" ] && [ $((0x$hi)) -lt $((0x$2 + $3)) ] || return 1
+  # objdump's lines of code: address, bytes, then the instruction.
+  "$objdump" -d --start-address=$((0x$hi)) --stop-address=$((0x$2 + $3)) "$1" |
+    awk -F '\t' '/^ *[0-9a-f]+:\t/ && NF >= 3 { n++; if ($3 !~ /^(nop|unop)([ \t]|$)/) other = 1 }
+      END { exit !(n > 0 && !other) }'
+}
+
 # Whether FILE's .ARM.exidx has an entry for FUNCTION that can unwind.
 in_exidx() {
   "$readelf" -u "$1" | grep -F "<$2>:" | grep -vq cantunwind
@@ -85,7 +112,7 @@ check() {
   fi
   code=$(code_of "$1" "$2")
   [ -n "$code" ] || return 2
-  echo "$code" | while read -r address size; do in_fde "$1" "$address" "$size" || echo missing; done | grep -q missing && return 1
+  echo "$code" | while read -r address size; do covered "$1" "$address" "$size" || echo missing; done | grep -q missing && return 1
   return 0
 }
 

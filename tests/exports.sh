@@ -4,15 +4,16 @@
 # The shared object's ABI: two plain exported symbols, each under its version
 # node (myaddr_get's inherits get_myaddress's),
 # the C library as its only dependency, and its SONAME.
-#   exports.sh LIBRARY [READELF [APART...]]
+#   exports.sh LIBRARY [READELF [LIBC [APART...]]]
+# LIBC: the C library's soname (default libc.so.6; alpha's is libc.so.6.1).
 # APART: where the C library keeps functions the library calls apart (glibc
 # before 2.34: libpthread.so.0), the library needs those too, and only then.
 set -u
 # Other programs' output is read untranslated, in the C locale.
 export LC_ALL=C
 unset LANGUAGE
-lib=$1 readelf=${2:-readelf}
-shift $(($# < 2 ? $# : 2))
+lib=$1 readelf=${2:-readelf} libc=${3:-libc.so.6}
+shift $(($# < 3 ? $# : 3))
 status=0
 
 check() {
@@ -22,9 +23,10 @@ check() {
   fi
 }
 
-# The dynamic symbols, one a line, without the "[<localentry>: 8]" that
-# readelf puts between the visibility and the section on ppc64el.
-dyn_syms() { "$readelf" --dyn-syms -W "$lib" | sed 's/ *\[<[^]]*\]//'; }
+# The dynamic symbols, one a line, without what readelf puts between the
+# visibility and the section on some targets: "[<localentry>: 8]" on
+# ppc64el, "[STD GPLOAD]" on alpha.
+dyn_syms() { "$readelf" --dyn-syms -W "$lib" | sed 's/ *\[[^]]*\]//'; }
 
 # The node itself is listed as an absolute symbol, and some linkers list a
 # local section symbol or two (s390x); neither is an export.
@@ -40,12 +42,12 @@ fi
 # Where the target's C library keeps the stack protector's guard in its
 # dynamic loader rather than in thread-local storage, a library built with
 # the protector needs the loader too; nothing else may.
-needed=libc.so.6
+needed=$libc
 if dyn_syms | awk '$7 == "UND" { print $8 }' | grep -q '^__stack_chk_guard@'; then
   # The loader, by the name the target gives it: ld*.so.N.
   loader=$("$readelf" -d "$lib" | sed -n 's/.*(NEEDED).*\[\(ld[^]/]*\.so\.[0-9]*\)\]/\1/p')
-  needed="libc.so.6 and the dynamic loader"
-  [ -n "$loader" ] && needed="libc.so.6
+  needed="$libc and the dynamic loader"
+  [ -n "$loader" ] && needed="$libc
 $loader"
 fi
 for apart in "$@"; do needed="$needed

@@ -24,6 +24,10 @@
 #                           Debian's GNU cross compilers, TRIPLE-gcc and
 #                           TRIPLE-g++ (g++-TRIPLE), for a target clang
 #                           cannot build
+#   MYADDR_TARGET_WHERE     a Debian release (its code name), for a target
+#                           whose packages or emulator only that release has
+#                           (as good enough): on another, tools/check runs
+#                           its stage in a fresh root of it (tools/debian-root)
 set(CMAKE_SYSTEM_NAME Linux)
 if(NOT DEFINED MYADDR_TARGET_COMPILER)
   set(MYADDR_TARGET_COMPILER clang)
@@ -62,14 +66,18 @@ foreach(list MYADDR_TARGET_LACKS MYADDR_TARGET_NEEDS)
   endif()
 endforeach()
 
-find_program(MYADDR_QEMU_${MYADDR_TARGET_ARCH} ${MYADDR_TARGET_EMULATOR} REQUIRED)
-# -L is QEMU_LD_PREFIX: the target's dynamic loader and libraries.  In the
-# cache, where tools/check reads it to run the target's programs itself.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${MYADDR_QEMU_${MYADDR_TARGET_ARCH}} -L ${MYADDR_CROSS_ROOT}
-  CACHE STRING "Runs the target's programs")
+# Describing the target (cmake/target) needs none of its tools, which a
+# release that runs it in a root of another may lack.
+if(NOT MYADDR_TARGET_DESCRIBE_ONLY)
+  find_program(MYADDR_QEMU_${MYADDR_TARGET_ARCH} ${MYADDR_TARGET_EMULATOR} REQUIRED)
+  # -L is QEMU_LD_PREFIX: the target's dynamic loader and libraries.  In the
+  # cache, where tools/check reads it to run the target's programs itself.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${MYADDR_QEMU_${MYADDR_TARGET_ARCH}} -L ${MYADDR_CROSS_ROOT}
+    CACHE STRING "Runs the target's programs")
 
-# binutils' readelf for the target, which the export test reads.
-find_program(CMAKE_READELF ${MYADDR_CROSS_TRIPLE}-readelf REQUIRED)
+  # binutils' readelf for the target, which the export test reads.
+  find_program(CMAKE_READELF ${MYADDR_CROSS_TRIPLE}-readelf REQUIRED)
+endif()
 
 # Links with lld, where the target's lld is good enough (the including file
 # says so by calling this), rather than binutils' linker for the triple,
