@@ -9,6 +9,8 @@
 
 #include <netinet/in.h>
 
+#include "get_myaddress.h"
+#include "myaddr_get.h"
 #include "system_platform.h"
 
 namespace myaddr_cli {

@@ -7,10 +7,9 @@
 #include <myaddr.h>
 
 #include <cerrno>
-#include <cstddef>
+#include <clocale>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "catalogue.h"
 #include "lookup.h"
@@ -47,87 +46,31 @@ bool print_help() {
 }
 
 using myaddr_cli::options;
+using myaddr_cli::usage;
 
-// Whether getopt_long takes two options for one: an abbreviation that
-// matches both is ambiguous unless they are alike in all it returns.
-bool distinct(const option &a, const option &b) {
-  return a.has_arg != b.has_arg || a.flag != b.flag || a.val != b.val;
+// The C library's own complaint about the first refused option, in its own
+// words: a second parse, from the start, with getopt's messages on.  getopt
+// names the program by argv[0], which becomes the command's name instead
+// of the path it was started by.
+void complain_about_option(int argc, char **argv) {
+  argv[0] = const_cast<char *>(command);
+  optind = 0;  // a full restart, on glibc and musl alike
+  opterr = 1;
+  for (int c = 0; c != '?' && c != -1;) c = getopt_long(argc, argv, myaddr_cli::short_options.data(), options, nullptr);
 }
 
-// Whether the long option's name begins with the `length` characters of
-// `typed`.
-bool abbreviates(const option &o, const char *typed, std::size_t length) {
-  return std::strncmp(o.name, typed, length) == 0;
-}
-
-// A complaint and the usage line that follows it, in one language: the
-// locale's where both have a translation there, else English.  (gettext
-// hands back the very text it was given where it has none.)
-struct wording {
-  const char *complaint;
-  const char *usage;
-};
-
-wording word(const char *domain, const char *complaint) {
-  const char *said = dgettext(domain, complaint);
-  const char *usage = dgettext(MYADDR_TEXTDOMAIN, myaddr_cli::usage);
-  if (said == complaint || usage == myaddr_cli::usage) return {complaint, myaddr_cli::usage};
-  return {said, usage};
-}
-
-// What getopt_long would have said about the option just refused, but
-// under the command's name instead of the path it was started by.  The
-// wording and its translations are the C library's own: getopt's messages
-// live in the "libc" text domain.  An unknown long option and an ambiguous
-// abbreviation both leave optopt 0; getopt_long takes an abbreviation for
-// ambiguous where it abbreviates two distinct options (the empty name of
-// "--=..." abbreviates them all), and lists each of them.  Returns the
-// usage line to follow.
-const char *complain_about_option(const char *given) {
-  if (optopt != 0) {
-    for (const option *o = options; o->name; ++o) {
-      if (o->val == optopt) {  // a known long option, given an argument
-        wording w = word("libc", "%s: option '%s%s' doesn't allow an argument\n");
-        std::fprintf(stderr, w.complaint, command, "--", o->name);
-        return w.usage;
-      }
-    }
-    wording w = word("libc", "%s: invalid option -- '%c'\n");
-    std::fprintf(stderr, w.complaint, command, optopt);
-    return w.usage;
-  }
-  const char *typed = given + 2;  // past the "--"
-  std::size_t length = std::strcspn(typed, "=");
-  const option *first = nullptr;
-  bool ambiguous = false;
-  for (const option *o = options; o->name; ++o) {
-    if (!abbreviates(*o, typed, length)) continue;
-    if (first == nullptr) first = o;
-    else if (distinct(*first, *o)) ambiguous = true;
-  }
-  if (!ambiguous) {  // no such long option: `given` as typed, "--" and all
-    wording w = word("libc", "%s: unrecognized option '%s%s'\n");
-    std::fprintf(stderr, w.complaint, command, "", given);
-    return w.usage;
-  }
-  wording w = word("libc", "%s: option '%s%s' is ambiguous; possibilities:");
-  std::fprintf(stderr, w.complaint, command, "--", typed);
-  for (const option *o = options; o->name; ++o) {
-    if (abbreviates(*o, typed, length) && (o == first || distinct(*first, *o)))
-      std::fprintf(stderr, " '%s%s'", "--", o->name);
-  }
-  std::fputc('\n', stderr);
-  return w.usage;
-}
-
-// A usage error: the locale read and the catalogue bound first; the
-// complaint prints itself and returns the usage line to follow it.
+// A usage error: its complaint and the usage line, in the caller's language
+// where the catalogue translates the usage line, else in English
+// throughout.  The locale is read only here, on the way to the message.
 template <class Complaint>
 int usage_error(Complaint complain) {
   myaddr::read_message_locale();
   myaddr::bind_domain(MYADDR_TEXTDOMAIN, reinterpret_cast<std::uintptr_t>(&complain_about_option),
                       MYADDR_RELATIVE_LOCALEDIR, MYADDR_LOCALEDIR);
-  std::fputs(complain(), stderr);
+  const char *line = dgettext(MYADDR_TEXTDOMAIN, usage);
+  if (line == usage) std::setlocale(LC_MESSAGES, "C");
+  complain();
+  std::fputs(line, stderr);
   return status_usage;
 }
 
@@ -150,7 +93,7 @@ int finish_output(bool printed) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  opterr = 0;  // complain_about_option() speaks instead
+  opterr = 0;  // a refused option is complained about in its language
   bool uaddr = false, no_loopback = false;
   for (int c; (c = getopt_long(argc, argv, myaddr_cli::short_options.data(), options, nullptr)) != -1;) {
     switch (c) {
@@ -165,14 +108,12 @@ int main(int argc, char **argv) {
       case 'V':
         return finish_output(std::puts("myaddr " MYADDR_VERSION) >= 0);
       default:
-        return usage_error([given = argv[optind - 1]] { return complain_about_option(given); });
+        return usage_error([=] { complain_about_option(argc, argv); });
     }
   }
   if (optind < argc) {
     return usage_error([given = argv[optind]] {
-      wording w = word(MYADDR_TEXTDOMAIN, "myaddr: unexpected argument '%s'\n");
-      std::fprintf(stderr, w.complaint, given);
-      return w.usage;
+      std::fprintf(stderr, dgettext(MYADDR_TEXTDOMAIN, "myaddr: unexpected argument '%s'\n"), given);
     });
   }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The command's options: the one table, which the command parses its
-// arguments with, prints its help and usage line from, and which the tests
-// hold its complaints to a real getopt_long's with.
+// arguments with (and getopt_long words its complaints from), prints its
+// help and usage line from.
 #ifndef MYADDR_CLI_OPTIONS_H
 #define MYADDR_CLI_OPTIONS_H
 
@@ -14,23 +14,19 @@
 #include <iterator>
 #include <string>
 
-// Marks a row's text that goes into a translated message: the usage line,
-// which the catalogue translates as a whole.  The text is unchanged.
-#define MYADDR_TRANSLATED(text) text
-
 namespace myaddr_cli {
 
 // One option.  A row added to the table gets by itself: its long name and
 // letter parsed by getopt_long (and so its abbreviations), its place among
-// the possibilities of an ambiguous abbreviation, its line in --help, its
-// part of the usage line where it has one, and the complaint tests, which
-// hold each refused form of the command line to what a real getopt_long
-// says with this table.  What it does
+// the possibilities of an ambiguous abbreviation (getopt_long's own
+// complaints), its line in --help, its part of the usage line where it has
+// one, and the complaint tests, which hold each refused form of the command
+// line to what a real getopt_long says with this table.  What it does
 // is the one other edit, a case in main's switch (an unhandled letter is a
 // usage error there).  The usage line is translated as a whole: a row with
 // a usage part changes the line, whose translation po/de.po then needs
-// (until it has one, the complaints of that language fall back to English,
-// usage line and all).  The help text is English only, as all of --help.
+// (the catalogue_entries test says so; until it has one, the complaints of
+// that language fall back to English, usage line and all).  The help text is English only, as all of --help.
 struct row {
   const char *name;  // the long option, without "--"
   char letter;       // the short option
@@ -40,8 +36,8 @@ struct row {
 };
 
 inline constexpr row table[] = {
-    {"uaddr", 'u', no_argument, MYADDR_TRANSLATED("[--uaddr]"), "print the universal address (RFC 1833) instead"},
-    {"no-loopback", 'n', no_argument, MYADDR_TRANSLATED("[--no-loopback]"), "pass over loopback interfaces"},
+    {"uaddr", 'u', no_argument, "[--uaddr]", "print the universal address (RFC 1833) instead"},
+    {"no-loopback", 'n', no_argument, "[--no-loopback]", "pass over loopback interfaces"},
     {"help", 'h', no_argument, nullptr, "show this help and exit"},
     {"version", 'V', no_argument, nullptr, "show the version and exit"},
 };

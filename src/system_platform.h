@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // SPDX-FileCopyrightText: 2026 The myaddr developers
-// The walk's platform made of the real calls, and the cancellation held off
+// The walk's Platform made of the real calls, and the cancellation held off
 // around a call: for the two exports and for the command's lookup.
 #ifndef MYADDR_SYSTEM_PLATFORM_H
 #define MYADDR_SYSTEM_PLATFORM_H
@@ -124,5 +124,20 @@ class cancellation_held {
 
 }  // namespace
 }  // namespace myaddr
+
+// An export's work is out of line, in a function of its file's own: between
+// its entry and its return an export runs only its own code, the two
+// cancellation functions (reached at their own address) and that function,
+// so that while the caller's type may still be asynchronous it passes
+// through no linker stub, where most targets have no unwind entry.  Nor the
+// stack protector's check on the way out, after the caller's type is back:
+// its failure branch calls through a stub.  An export's frame holds no
+// array, only the two saved values.  (GCC before 11 lacks the attribute,
+// and its targets there, x86-64 and i386, give their stubs unwind entries.)
+#if defined(__has_attribute) && __has_attribute(no_stack_protector)
+#define MYADDR_UNGUARDED __attribute__((no_stack_protector))
+#else
+#define MYADDR_UNGUARDED
+#endif
 
 #endif

@@ -2,36 +2,18 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The walk over the interface list, written once over a platform so that
 // tests can run it on lists and failures the kernel won't produce on demand.
-//
-// A Platform offers, with the results of socket(2) and ioctl(2):
-//   int open_socket();
-//   int get_list(int fd, ifconf &ifc);    // SIOCGIFCONF
-//   int get_flags(int fd, ifreq &ifr);    // SIOCGIFFLAGS
-//   void close_socket(int fd);
-//   void prepare_message();               // before each failure message
-//   void bind_catalogue();                // before the one translated message
 #ifndef MYADDR_WALK_H
 #define MYADDR_WALK_H
 
 #include <arpa/inet.h>
-#include <libintl.h>
-#include <myaddr.h>
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstddef>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
-
-#include "answer.h"
-
-#ifndef MYADDR_TEXTDOMAIN
-#define MYADDR_TEXTDOMAIN "myaddr"
-#endif
+#include <type_traits>
 
 namespace myaddr {
 
@@ -43,6 +25,25 @@ inline constexpr in_port_t portmapper_port = 111;
 inline constexpr std::size_t addr_offset = offsetof(ifreq, ifr_ifru);
 inline constexpr std::size_t family_offset = addr_offset + offsetof(sockaddr, sa_family);
 static_assert(addr_offset + sizeof(sockaddr_in) <= sizeof(ifreq));
+
+// What the walk runs on: the real calls (system_platform.h) or a fake.
+// Each request gives the result of socket(2) or ioctl(2).
+template <class P>
+concept Platform = requires(P &p, int fd, ifconf &ifc, ifreq &ifr) {
+  requires std::is_same_v<decltype(p.open_socket()), int>;
+  requires std::is_same_v<decltype(p.get_list(fd, ifc)), int>;   // SIOCGIFCONF
+  requires std::is_same_v<decltype(p.get_flags(fd, ifr)), int>;  // SIOCGIFFLAGS
+  p.close_socket(fd);
+  p.prepare_message();  // before each failure message
+  p.bind_catalogue();   // before the one translated message
+};
+
+// What a walk found, when no step failed.
+enum class answer : int {
+  none,     // no record qualified, and the list left room for one more
+  found,    // a record qualified, and the caller's record holds it
+  cut_off,  // no record qualified, and the list left no room for one more
+};
 
 // What a walk may be asked beyond get_myaddress's own rule.
 struct walk_options {
@@ -76,8 +77,8 @@ struct walked {
 // the kernel had more, and no later request can say what this one left out
 // (the list may have changed in between).  One reply is consistent in
 // itself, so it is the only one asked for.
-template <class Platform>
-[[gnu::noinline]] walked walk(Platform &platform, sockaddr_in *addr, walk_options options) {
+template <Platform P>
+[[gnu::noinline]] walked walk(P &platform, sockaddr_in *addr, walk_options options) {
   walked w{step::none, 0, platform.open_socket(), answer::none};
   if (w.fd < 0) return {step::socket, errno, -1, answer::none};
 
@@ -109,67 +110,6 @@ template <class Platform>
   }
   if (list_size - ifc.ifc_len < record_size) w.found = answer::cut_off;
   return w;
-}
-
-// The message of a failed walk, with the errno of its request, and the end
-// of the process.  Only the list request's message is translated.
-template <class Platform>
-[[noreturn, gnu::noinline, gnu::cold]] void report(Platform &platform, step failed, int err) {
-  platform.prepare_message();
-  const char *text = "get_myaddress: ioctl";
-  if (failed == step::socket) text = "get_myaddress: socket";
-  if (failed == step::list) {
-    platform.bind_catalogue();
-    text = dcgettext(MYADDR_TEXTDOMAIN, "get_myaddress: ioctl (get interface configuration)", LC_MESSAGES);
-  }
-  errno = err;
-  std::perror(text);
-  std::exit(1);
-}
-
-// get_myaddress's path: the walk, and a failed request reported with the
-// end of the process.  errno is the caller's again on return, whatever the
-// requests left in it (a skipped ENODEV).  What the walk found, for the
-// command; with options, those of the flags its options give.
-template <class Platform>
-answer get_or_exit(Platform &platform, sockaddr_in *addr, walk_options options = {}) {
-  const int callers_errno = errno;
-  walked w = walk(platform, addr, options);
-  if (w.failed != step::none) report(platform, w.failed, w.err);
-  platform.close_socket(w.fd);
-  errno = callers_errno;
-  return w.found;
-}
-
-// The flags myaddr_get knows.
-inline constexpr unsigned known_flags = MYADDR_NO_LOOPBACK;
-
-// The walk myaddr_get's flags ask for.
-inline constexpr walk_options options_for(unsigned flags) { return {(flags & MYADDR_NO_LOOPBACK) != 0}; }
-
-// myaddr_get: the walk, the socket closed on every path, and the outcome
-// returned: 1 found, 0 none in a list that left room for one more record,
-// -1 with errno (the failed request's, EINVAL for an unknown flag, ENOBUFS
-// for a list cut off).
-template <class Platform>
-int get(Platform &platform, sockaddr_in *addr, unsigned flags) {
-  if ((flags & ~known_flags) != 0) {
-    errno = EINVAL;
-    return -1;
-  }
-  const int callers_errno = errno;
-  walked w = walk(platform, addr, options_for(flags));
-  if (w.fd >= 0) platform.close_socket(w.fd);
-  if (w.failed != step::none) {
-    errno = w.err;
-    return -1;
-  }
-  if (w.found == answer::cut_off) {
-    errno = ENOBUFS;
-    return -1;
-  }
-  errno = callers_errno;
-  return w.found == answer::found ? 1 : 0;
 }
 
 }  // namespace myaddr

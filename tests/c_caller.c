@@ -33,13 +33,22 @@
  *                               request (EPERM): the library's message, in
  *                               the locale of the environment, and status
  *   c_caller strerror N         the C library's description of errno N, in
- *                               the locale of the environment */
+ *                               the locale of the environment
+ *   c_caller getopt SHORT [LONG...] -- [ARG...]
+ *                               what this C library's getopt_long says of
+ *                               the ARGs, as a program named "myaddr" with
+ *                               these options (each LONG is its has_arg
+ *                               digit, its letter, then its name: "0uuaddr"):
+ *                               its complaint on standard error, or, where
+ *                               it has none, the first ARG left over on
+ *                               standard output */
 #ifndef _GNU_SOURCE
 #define _GNU_SOURCE
 #endif
 #include <arpa/inet.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <getopt.h>
 #include <limits.h>
 #include <locale.h>
 #include <myaddr.h>
@@ -191,9 +200,32 @@ static int cancel_async(void) {
   return 1;
 }
 
+static int getopt_says(const char *shorts, int argc, char **argv) {
+  static char name[] = "myaddr";
+  struct option longs[16];
+  char *args[64];
+  int n = 0, count = 1, c = 0;
+  args[0] = name;
+  for (; n < argc && strcmp(argv[n], "--") != 0; ++n) {
+    if (n == 15 || strlen(argv[n]) < 3) return 2;
+    longs[n].has_arg = argv[n][0] - '0';
+    longs[n].flag = NULL;
+    longs[n].val = argv[n][1];
+    longs[n].name = argv[n] + 2;
+  }
+  memset(&longs[n], 0, sizeof longs[n]);
+  for (++n; n < argc && count < 63; ++n) args[count++] = argv[n];
+  args[count] = NULL;
+  setlocale(LC_ALL, "");
+  opterr = 1;
+  while (c != '?' && c != -1) c = getopt_long(count, args, shorts, longs, NULL);
+  if (c == -1 && optind < count) fputs(args[optind], stdout);
+  return 0;
+}
+
 static int usage(void) {
   fputs("usage: c_caller namespace|call [--chdir DIR] [--smallest-stack]|cancel|cancel-async|deny-list|deny-socket|deny-flags|"
-        "strerror N\n",
+        "strerror N|getopt SHORT [LONG...] -- [ARG...]\n",
         stderr);
   return 2;
 }
@@ -250,6 +282,7 @@ int main(int argc, char **argv) {
     setlocale(LC_ALL, "");
     return puts(strerror(atoi(argv[2]))) < 0;
   }
+  if (strcmp(mode, "getopt") == 0 && argc > 2) return getopt_says(argv[2], argc - 3, argv + 3);
   if (strncmp(mode, "deny-", 5) == 0) {
     int denied;
     setlocale(LC_ALL, "");

@@ -140,6 +140,11 @@ reach() {
   code=$(code_of "$1" "$2" | sort -u)
   [ -n "$code" ] || return 2
   echo "$code" | while read -r address size; do
+    # A Thumb function's symbol has bit 0 set: disassembled from there, its
+    # code reads as other instructions, pc-relative ones to made-up targets.
+    if "$readelf" -W -S "$1" | grep -q '\.ARM\.exidx'; then
+      address=$(printf %x $((0x$address & ~1)))
+    fi
     targets_of "$1" "$address" "$size" | while read -r target name; do
       if "$readelf" -W -S "$1" | grep -q '\.ARM\.exidx'; then
         in_exidx "$1" "$name" && continue

@@ -18,6 +18,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,17 +65,30 @@ inline std::string description(int err) {
   return line;
 }
 
-// list_denied, socket_denied: the kernel refuses that request; flags_denied:
-// loopback up, and the kernel refuses its flags.
-// second_up: loopback, then 198.51.100.1 on a2, up; cut_off: loopback down
-// with more addresses than the list holds, then a2 up.
-enum class world { host, fresh_namespace, loopback_up, list_denied, socket_denied, flags_denied, second_up, cut_off };
+// A network the command runs in: the host's, or a new namespace that an ip
+// batch script builds (an empty one makes nothing), and the request the
+// kernel refuses there, if any.  Each is a row of `world`, by its name.
+struct network {
+  const char *name;
+  std::optional<std::string> script;  // none: the host's network
+  int (*refuse)();                    // nonzero where it could not
+};
 
-// The script of a world that ip(8) builds.
-inline std::string script_of(world w) {
-  if (w == world::second_up) return "link set lo up\n" + myaddr_test::second_link_up;
-  return myaddr_test::fillers_on("lo", 8192 / sizeof(ifreq) + 1) + myaddr_test::second_link_up;
-}
+namespace world {
+inline const std::string lo_up = "link set lo up\n";
+inline const network host{"host", std::nullopt, nullptr};
+inline const network fresh_namespace{"fresh_namespace", "", nullptr};
+inline const network loopback_up{"loopback_up", lo_up, nullptr};
+inline const network list_denied{"list_denied", std::nullopt, [] { return deny_ioctl(SIOCGIFCONF, EPERM); }};
+inline const network socket_denied{"socket_denied", std::nullopt, [] { return deny_socket(EPERM); }};
+// loopback up, and the kernel refuses its flags
+inline const network flags_denied{"flags_denied", lo_up, [] { return deny_ioctl(SIOCGIFFLAGS, EPERM); }};
+// loopback, then 198.51.100.1 on a2, up
+inline const network second_up{"second_up", lo_up + myaddr_test::second_link_up, nullptr};
+// loopback down with more addresses than the list holds, then a2 up
+inline const network cut_off{"cut_off", myaddr_test::fillers_on("lo", 8192 / sizeof(ifreq) + 1) +
+                                            myaddr_test::second_link_up, nullptr};
+}  // namespace world
 
 // Where the command's standard output goes: the pipe that run_child reads;
 // /dev/full, where the flush fails; a terminal that has hung up, where
@@ -99,17 +113,14 @@ inline bool redirect_stdout(output to) {
 
 // With a language, the command runs in it (LANGUAGE, under the tests' UTF-8
 // locale: see MYADDR_TEST_LOCALE) instead of the C locale.
-inline outcome run_command(world w, std::vector<const char *> args, output to = output::pipe,
+inline outcome run_command(const network &w, std::vector<const char *> args, output to = output::pipe,
                     const char *language = nullptr, const char *program = command_under_test()) {
   return run_child([&] {
-    if (w == world::second_up || w == world::cut_off) myaddr_test::enter_netns_with(script_of(w));
-    if (w == world::fresh_namespace || w == world::loopback_up || w == world::flags_denied) {
-      if (enter_new_netns() != 0) _exit(myaddr_test::no_namespace);
-      if (w != world::fresh_namespace && set_link_up("lo") != 0) _exit(125);
+    if (w.script) myaddr_test::enter_netns_with(*w.script);
+    if (w.refuse && w.refuse() != 0) {
+      std::fprintf(stderr, "%s: the refusal could not be set up\n", w.name);
+      _exit(125);
     }
-    if (w == world::list_denied && deny_ioctl(SIOCGIFCONF, EPERM) != 0) _exit(125);
-    if (w == world::flags_denied && deny_ioctl(SIOCGIFFLAGS, EPERM) != 0) _exit(125);
-    if (w == world::socket_denied && deny_socket(EPERM) != 0) _exit(125);
     if (!redirect_stdout(to)) _exit(125);
     args.insert(args.begin(), program);
     const std::vector<const char *> emulator = {MYADDR_TEST_EMULATOR};
@@ -133,6 +144,7 @@ constexpr language english = nullptr;
 
 inline void enter_language(language lang) {
   if (lang == english) {
+    setenv("LC_ALL", "C", 1);  // for a C library's program started from here too
     std::setlocale(LC_ALL, "C");
     return;
   }
@@ -145,8 +157,27 @@ inline void enter_language(language lang) {
 // What a real getopt_long says about these arguments, in this language,
 // when its program is called "myaddr" and has the command's own options:
 // its complaint on standard error, or, where it has none, on standard
-// output the first argument it leaves over (the command's to refuse).
+// output the first argument it leaves over (the command's to refuse).  The
+// getopt_long of the C library the command runs on: this program's own,
+// or, for another build's command, MYADDR_TEST_LIBC_SAYS's (musl words its
+// complaints its own way).
 inline outcome getopt_says(std::vector<const char *> args, language lang) {
+  const char *says = std::getenv("MYADDR_TEST_LIBC_SAYS");
+  if (says && *says) {
+    std::vector<std::string> longs;
+    for (const myaddr_cli::row &o : myaddr_cli::table)
+      longs.push_back(std::to_string(o.has_arg) + o.letter + o.name);
+    return run_child([&] {
+      enter_language(lang);
+      std::vector<const char *> argv = {says, "getopt", myaddr_cli::short_options.data()};
+      for (const std::string &o : longs) argv.push_back(o.c_str());
+      argv.push_back("--");
+      argv.insert(argv.end(), args.begin(), args.end());
+      argv.push_back(nullptr);
+      execv(says, const_cast<char *const *>(argv.data()));
+      _exit(126);
+    });
+  }
   return run_child([&] {
     enter_language(lang);
     args.insert(args.begin(), "myaddr");

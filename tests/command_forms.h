@@ -12,7 +12,7 @@ namespace {
 
 struct command_case {
   const char *title;
-  world where;
+  network where;
   std::vector<const char *> args;
   int status;
   const char *out;

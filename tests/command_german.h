@@ -27,7 +27,7 @@ inline std::string german_description(int err) {
 
 struct german_case {
   const char *title;
-  world where;
+  network where;
   output to;
   const char *message;  // before the error's description
   int err;

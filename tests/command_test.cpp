@@ -2,8 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The myaddr developers
 // The myaddr command: each output form and each exit status on the host
 // and in network namespaces, its help, and its complaints about arguments
-// worded as getopt_long words them, in the C locale.
+// in the C library's getopt_long's words, in the C locale.
+#include <algorithm>
 #include <csignal>
+#include <sstream>
 
 #include "case_title.h"
 #include "command_forms.h"
@@ -21,16 +23,6 @@ INSTANTIATE_TEST_SUITE_P(
         command_case{"VersionShort", world::host, {"-V"}, 0, "myaddr " MYADDR_VERSION "\n", ""},
         command_case{"NoInterface", world::fresh_namespace, {}, 3, "",
                      "myaddr: no interface is up with an IPv4 address\n"},
-        command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
-                     "myaddr: unrecognized option '--bogus'\n" + std::string(usage)},
-        command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
-                     "myaddr: unrecognized option '--bogus=1'\n" + std::string(usage)},
-        command_case{"InvalidShortOption", world::host, {"-ux"}, 2, "",
-                     "myaddr: invalid option -- 'x'\n" + std::string(usage)},
-        command_case{"OptionWithArgument", world::host, {"--uaddr=3"}, 2, "",
-                     "myaddr: option '--uaddr' doesn't allow an argument\n" + std::string(usage)},
-        command_case{"AbbreviationWithArgument", world::host, {"--vers=1"}, 2, "",
-                     "myaddr: option '--version' doesn't allow an argument\n" + std::string(usage)},
         command_case{"UnexpectedArgument", world::host, {"extra"}, 2, "",
                      "myaddr: unexpected argument 'extra'\n" + std::string(usage)},
         command_case{"AddressToFullDevice", world::loopback_up, {}, 1, "",
@@ -68,14 +60,58 @@ INSTANTIATE_TEST_SUITE_P(
                      "myaddr: the interface list may have been cut off, and no interface in it is up with an IPv4 address\n"}),
     myaddr_test::case_title{});
 
-TEST(CommandHelp, GoesToStdoutWithTheOptions) {
+// The complaints in glibc's own words, byte for byte; on another C library
+// CommandComplaint holds them to that library's getopt_long.
+INSTANTIATE_TEST_SUITE_P(
+    GlibcWords, Command,
+    testing::Values(
+        command_case{"UnknownOption", world::host, {"--bogus"}, 2, "",
+                     "myaddr: unrecognized option '--bogus'\n" + std::string(usage)},
+        command_case{"UnknownOptionAfterArgument", world::host, {"extra", "--bogus=1"}, 2, "",
+                     "myaddr: unrecognized option '--bogus=1'\n" + std::string(usage)},
+        command_case{"InvalidShortOption", world::host, {"-ux"}, 2, "",
+                     "myaddr: invalid option -- 'x'\n" + std::string(usage)},
+        command_case{"OptionWithArgument", world::host, {"--uaddr=3"}, 2, "",
+                     "myaddr: option '--uaddr' doesn't allow an argument\n" + std::string(usage)},
+        command_case{"AbbreviationWithArgument", world::host, {"--vers=1"}, 2, "",
+                     "myaddr: option '--version' doesn't allow an argument\n" + std::string(usage)}),
+    myaddr_test::case_title{});
+
+// Each row of the options table has a line of its own: its letter, its
+// long name, then its text.
+TEST(CommandHelp, GoesToStdoutWithALineForEachOption) {
   for (const char *form : {"--help", "-h"}) {
     outcome result = run_command(world::host, {form});
     EXPECT_EQ(result.status, 0) << form;
     EXPECT_EQ(result.err, "") << form;
     EXPECT_EQ(result.out.rfind(usage, 0), 0u) << result.out;
-    for (const myaddr_cli::row &option : myaddr_cli::table)
-      EXPECT_NE(result.out.find(std::string("--") + option.name), std::string::npos) << form << ": " << option.name;
+    std::vector<std::string> lines;
+    for (std::istringstream in(result.out); lines.emplace_back(), std::getline(in, lines.back());) {
+    }
+    for (const myaddr_cli::row &option : myaddr_cli::table) {
+      std::string names = std::string("-") + option.letter + ", --" + option.name + " ";
+      auto holds = [&](const std::string &line) {
+        std::size_t at = line.find_first_not_of(' ');
+        return at != std::string::npos && line.compare(at, names.size(), names) == 0 &&
+               line.find(option.help, at + names.size()) != std::string::npos;
+      };
+      EXPECT_EQ(std::count_if(lines.begin(), lines.end(), holds), 1) << form << ": " << names << "\n" << result.out;
+    }
+  }
+}
+
+// Each row of the options table has its case in the command's switch: its
+// long name and its letter, alone, are not refused as a usage error.
+TEST(CommandOptions, EachRowHandled) {
+  for (const myaddr_cli::row &option : myaddr_cli::table) {
+    std::string long_form = std::string("--") + option.name, letter = std::string("-") + option.letter;
+    for (const std::string &form : {long_form, letter}) {
+      std::vector<const char *> args{form.c_str()};
+      if (option.has_arg == required_argument) args.push_back("0");
+      outcome result = run_command(world::loopback_up, args);
+      EXPECT_NE(result.status, 2) << form << ": " << result.err;
+      EXPECT_EQ(result.err.find(usage), std::string::npos) << form << ": " << result.err;
+    }
   }
 }
 
@@ -99,8 +135,8 @@ TEST(CommandClosedPipe, KilledBySigpipeOrWriteErrorWhereIgnored) {
   }
 }
 
-// A usage error is worded as getopt_long words it, and in English in the C
-// locale.
+// A usage error is worded as the C library's getopt_long words it, and in
+// English in the C locale.
 class CommandComplaint : public testing::TestWithParam<bad_option_case> {};
 
 TEST_P(CommandComplaint, SaysWhatGetoptSays) {

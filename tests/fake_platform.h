@@ -23,7 +23,8 @@
 #include <vector>
 
 #include "markers.h"
-#include "walk.h"
+#include "get_myaddress.h"
+#include "myaddr_get.h"
 
 namespace myaddr_test {
 

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                                      myaddr::list_size);
   w.reported_len = static_cast<int>((next() | next() << 8) % (most + 1));
   unsigned more = next();
-  w.flags = more & 0x10 ? MYADDR_NO_LOOPBACK : 0;
+  w.flags = (next() | next() << 8 | next() << 16 | next() << 24) & myaddr::known_flags;
 
   std::string diff = differences(w, model(w));
   if (!diff.empty()) {

@@ -8,7 +8,7 @@
 
 #include "case_title.h"
 #include "get.h"
-#include "walk.h"
+#include "myaddr_get.h"
 
 namespace {
 

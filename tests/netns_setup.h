@@ -59,11 +59,11 @@ inline std::string last_qualifies(std::size_t records) {
 }
 
 // In a child of run_child(): moves into a new namespace built by the ip
-// batch script, or ends the child (no_namespace where the system allows
-// none, having said why).
+// batch script (an empty one: nothing made), or ends the child
+// (no_namespace where the system allows none, having said why).
 inline void enter_netns_with(const std::string &script) {
   if (enter_new_netns() != 0) _exit(no_namespace);
-  if (!ip_batch(script)) {
+  if (!script.empty() && !ip_batch(script)) {
     std::fputs("namespace setup failed\n", stderr);
     _exit(2);
   }

@@ -45,7 +45,8 @@ class draw {
     if (w.reported_len >= size && one_in(4)) w.fail_flags_at = between(0, w.reported_len / size - 1);
     if (one_in(3))
       for (int i = 0; i < count; ++i) w.vanished.push_back(one_in(4));
-    if (one_in(2)) w.flags = MYADDR_NO_LOOPBACK;
+    for (unsigned bit = 1; bit != 0; bit <<= 1)  // each known flag, half the time
+      if ((myaddr::known_flags & bit) && one_in(2)) w.flags |= bit;
     return w;
   }
 

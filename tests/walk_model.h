@@ -29,11 +29,24 @@ struct verdict {
   int err = 0;                // and its errno when it is -1
 };
 
+// What each flag of myaddr_get asks: to pass over the interfaces whose
+// flags hold `passes_over`.  Every known flag has its row, so that a new
+// one is drawn, and modelled, by itself.
+struct flag_rule {
+  unsigned flag;
+  short passes_over;
+};
+inline constexpr flag_rule flag_rules[] = {{MYADDR_NO_LOOPBACK, IFF_LOOPBACK}};
+static_assert([] {
+  unsigned ruled = 0;
+  for (const flag_rule &r : flag_rules) ruled |= r.flag;
+  return ruled == myaddr::known_flags;
+}(), "the model states the rule of each flag in known_flags, and of no other");
+
 // Each whole record within the reported length, in order, is asked about
-// once; the first that is up and listed as AF_INET wins (with
-// MYADDR_NO_LOOPBACK, and not flagged IFF_LOOPBACK); a record whose
-// interface has gone is passed over; any other failed request ends the
-// walk.  For myaddr_get (`get`), a list that left no room for one more
+// once; the first that is up and listed as AF_INET wins, unless a flag's
+// rule passes it over; a record whose interface has gone is passed over;
+// any other failed request ends the walk.  For myaddr_get (`get`), a list that left no room for one more
 // record and holds nothing that qualifies is ENOBUFS.  One list request, always.
 inline verdict model(const walk &w, unsigned flags = 0, bool get = false) {
   constexpr int size = static_cast<int>(sizeof(ifreq));
@@ -47,7 +60,9 @@ inline verdict model(const walk &w, unsigned flags = 0, bool get = false) {
     }
     if (static_cast<std::size_t>(i) < w.vanished.size() && w.vanished[static_cast<std::size_t>(i)]) continue;
     const listed &r = w.records[static_cast<std::size_t>(i)];
-    bool passed_over = (flags & MYADDR_NO_LOOPBACK) && (r.flags & IFF_LOOPBACK);
+    bool passed_over = false;
+    for (const flag_rule &rule : flag_rules)
+      if ((flags & rule.flag) && (r.flags & rule.passes_over)) passed_over = true;
     if ((r.flags & IFF_UP) && !passed_over && r.family == AF_INET) {
       v.chosen = i;
       break;
