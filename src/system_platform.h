@@ -100,10 +100,10 @@ Function *unstubbed(Function *f) {
 // arriving after the state was disabled but before the type was deferred
 // would be acted on inside the call.  That window is the few instructions
 // between the two calls; a cancellation there cannot be aimed at by a test,
-// so no test sees this order matter.  Where the C library keeps the thread functions apart (glibc
-// before 2.34), its own two are forwarders that return 0 without writing the
-// old values in a process without libpthread, where no thread can be
-// cancelled: the values start as that process's own.
+// so no test sees this order matter.  Where the C library keeps the thread
+// functions apart (glibc before 2.34), its own two are forwarders that
+// return 0 without writing the old values in a process without libpthread,
+// where no thread can be cancelled: the values start as that process's own.
 class cancellation_held {
  public:
   cancellation_held() {
