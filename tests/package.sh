@@ -142,12 +142,11 @@ check)
       ./usr/share/locale/de/LC_MESSAGES/myaddr.mo ./usr/share/lintian/overrides/libmyaddr1; doc libmyaddr1; } | sort)" "$(files "$(deb libmyaddr1)")"
   expect "libmyaddr-dev files" "$( { printf '%s\n' ./usr/include/myaddr.h "$lib/libmyaddr.so" \
       "$lib/libmyaddr.a" "$lib/pkgconfig/myaddr.pc" ./usr/share/man/man3/get_myaddress.3myaddr.gz \
-      ./usr/share/man/man3/myaddr_get.3.gz ./usr/share/lintian/overrides/libmyaddr-dev \
+      ./usr/share/man/man3/myaddr_get.3.gz \
       "$lib"/cmake/myaddr/myaddr{Config,ConfigVersion}.cmake \
       "$lib"/cmake/myaddr/myaddr-{shared,static}-targets{,-none}.cmake; doc libmyaddr-dev; } |
       sort)" "$(files "$(deb libmyaddr-dev)")"
-  expect "myaddr files" "$( { printf '%s\n' ./usr/bin/myaddr ./usr/share/man/man1/myaddr.1.gz \
-      ./usr/share/lintian/overrides/myaddr; doc myaddr; } |
+  expect "myaddr files" "$( { printf '%s\n' ./usr/bin/myaddr ./usr/share/man/man1/myaddr.1.gz; doc myaddr; } |
       sort)" "$(files "$(deb myaddr)")"
 
   # Each package's upstream changelog is the upstream NEWS.
