@@ -233,9 +233,9 @@ void record_where(void *arg) {
   // The state as the cancellation found it: a call disables cancellation
   // for its length, and restores the caller's state before the caller's
   // type, so a cancellation acted on while it was disabled was acted on
-  // inside a call.  (glibc leaves the state as it was when it acts on a
-  // cancellation; musl, whose cancellation tests run from outside,
-  // disables it first.)
+  // inside a call.  (glibc 2.36 leaves the state as it was when it acts on
+  // a cancellation; glibc 2.41 and musl disable it as they act on one by
+  // its signal, which acting_disables_state tells.)
   int state = PTHREAD_CANCEL_ENABLE;
   pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
   c.handler_held = state == PTHREAD_CANCEL_DISABLE;
@@ -288,12 +288,51 @@ constexpr bool callers_own_code_unwinds = false;
 constexpr bool callers_own_code_unwinds = true;
 #endif
 
+// Whether the C library disables cancellation as it acts on an
+// asynchronous cancellation by its signal (glibc 2.41 does, 2.36 does not):
+// there the state a cleanup handler finds tells nothing of where the
+// cancellation landed, and the landings are told by the thread's marks
+// alone.  A thread spinning in its own code, cancelled, says.
+struct state_probe {
+  std::atomic<bool> spinning{false};
+  std::atomic<int> state{-1};
+};
+
+void record_state(void *arg) {
+  int state = PTHREAD_CANCEL_ENABLE;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  static_cast<state_probe *>(arg)->state = state;
+}
+
+[[gnu::noinline]] void spin_cancellable(state_probe &p) {
+  pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
+  p.spinning = true;
+  for (;;) asm volatile("");
+}
+
+void *spin_until_cancelled(void *arg) {
+  pthread_cleanup_push(record_state, arg);
+  spin_cancellable(*static_cast<state_probe *>(arg));
+  pthread_cleanup_pop(0);
+  return nullptr;
+}
+
+bool acting_disables_state() {
+  state_probe p;
+  pthread_t thread;
+  if (pthread_create(&thread, nullptr, spin_until_cancelled, &p) != 0) _exit(3);
+  while (!p.spinning) std::this_thread::yield();
+  pthread_cancel(thread);
+  pthread_join(thread, nullptr);
+  return p.state == PTHREAD_CANCEL_DISABLE;
+}
+
 enum landing : int { at_entry, inside, on_the_way_out, after_the_call, landings };
 const char *const landing_names[landings] = {"at_entry", "inside", "on_the_way_out", "after_the_call"};
 
-landing where_landed(const cancelled_caller &c) {
+landing where_landed(const cancelled_caller &c, bool state_tells) {
   bool ran = c.handler_at != -1;
-  if (ran && c.handler_held) return inside;
+  if (ran && state_tells && c.handler_held) return inside;
   int at = ran ? c.handler_at.load() : c.at.load();
   if (at == after_call) return after_the_call;
   bool written = ran ? c.handler_written.load() : c.sin.sin_family == AF_INET;
@@ -313,6 +352,7 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
   const cleanup_case &param = GetParam();
   outcome result = run_child([&param] {
     enter_netns_with(last_qualifies(short_list));
+    const bool state_tells = !acting_disables_state();
     std::size_t before = open_descriptor_count();
     std::minstd_rand draw(2718);
     // Each try costs a thread and a few calls.  Reaching the time cap, far
@@ -359,7 +399,7 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
       void *ended_with;
       pthread_join(thread, &ended_with);
       if (ended_with != PTHREAD_CANCELED) ++unended;
-      landing l = where_landed(c);
+      landing l = where_landed(c, state_tells);
       ++landed[l];
       bool lost = c.handler_at == -1 || !c.destroyed;
       if (lost) ++lost_at[l];
@@ -374,7 +414,8 @@ TEST_P(CallersCleanup, RunsWhenCancelledAsynchronouslyDuringTheCall) {
     std::printf("unended=%d no_handler=%d no_destructor=%d leaked=%ld inside=%d mostly_during_call=%d", unended,
                 no_handler, no_destructor, leaked, landed[inside], during >= tries / 2);
     for (int l = 0; l < landings; ++l) std::fprintf(stderr, "%s=%d ", landing_names[l], landed[l]);
-    std::fprintf(stderr, "of %d cancellations; without the cleanup:", tries);
+    std::fprintf(stderr, "of %d cancellations (inside told by %s); without the cleanup:", tries,
+                 state_tells ? "the state the handler found" : "nothing: the C library disables the state as it acts");
     for (int l = 0; l < landings; ++l) std::fprintf(stderr, " %s=%d", landing_names[l], lost_at[l]);
     std::fputc('\n', stderr);
   });
