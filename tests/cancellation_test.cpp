@@ -11,6 +11,7 @@
 #include <linux/seccomp.h>
 #include <myaddr.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -307,10 +308,12 @@ void record_state(void *arg) {
   static_cast<state_probe *>(arg)->state = state;
 }
 
+// Yielding rather than spinning: under qemu-sh4 a thread spinning in an
+// empty loop is never cancelled (tests/cancellation_alone.cpp).
 [[gnu::noinline]] void spin_cancellable(state_probe &p) {
   pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
   p.spinning = true;
-  for (;;) asm volatile("");
+  for (;;) sched_yield();
 }
 
 void *spin_until_cancelled(void *arg) {
