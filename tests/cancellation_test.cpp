@@ -11,7 +11,6 @@
 #include <linux/seccomp.h>
 #include <myaddr.h>
 #include <pthread.h>
-#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -308,12 +307,10 @@ void record_state(void *arg) {
   static_cast<state_probe *>(arg)->state = state;
 }
 
-// Yielding rather than spinning: under qemu-sh4 a thread spinning in an
-// empty loop is never cancelled (tests/cancellation_alone.cpp).
 [[gnu::noinline]] void spin_cancellable(state_probe &p) {
   pthread_setcanceltype(PTHREAD_CANCEL_ASYNCHRONOUS, nullptr);
   p.spinning = true;
-  for (;;) sched_yield();
+  for (;;) asm volatile("");
 }
 
 void *spin_until_cancelled(void *arg) {
