@@ -14,6 +14,12 @@ export LC_ALL=C
 unset LANGUAGE
 cmd=$1 readelf=${2:-readelf} strip=${3:-strip}
 command -v valgrind >/dev/null || { echo "skipped: valgrind is not installed"; exit 77; }
+# reprotest's kernel variation shows the kernel as 2.6 (setarch
+# --uname-2.6), and Debian 11's loader under valgrind, which gives it no
+# vDSO to read the real version from, then stops: "FATAL: kernel too old".
+case $(uname -r) in
+  2.6.*) echo "skipped: the kernel shows itself as $(uname -r) (setarch --uname-2.6)"; exit 77 ;;
+esac
 if "$readelf" -d "$cmd" | grep -F '[libpthread'; then
   echo "FAIL: $cmd is linked with libpthread: nothing here to check"
   exit 1
