@@ -8,6 +8,9 @@ set(MYADDR_TARGET_ARCH i386)
 set(CMAKE_C_FLAGS_INIT -m32)
 set(CMAKE_CXX_FLAGS_INIT -m32)
 set(MYADDR_TARGET_RUN full)
+# Its packages are Debian's of architecture i386: where the archive cannot
+# serve them, tools/check leaves out its stages.
+set(MYADDR_TARGET_MULTIARCH i386)
 # ThreadSanitizer has no 32-bit x86 runtime (neither g++'s nor clang's);
 # valgrind's 32-bit memcheck needs the i386 loader's symbols
 # (libc6-dbg:i386), and the cancellation guard it checks is the same code as
