@@ -132,10 +132,13 @@ class cancellation_held {
 // through no linker stub, where most targets have no unwind entry.  Nor the
 // stack protector's check on the way out, after the caller's type is back:
 // its failure branch calls through a stub.  An export's frame holds no
-// array, only the two saved values.  (GCC before 11 lacks the attribute,
-// and its targets there, x86-64 and i386, give their stubs unwind entries.)
+// array, only the two saved values.  GCC before 11 lacks the attribute
+// (Debian 11's cross compilers, whose m68k and ppc64 stubs have no unwind
+// entry): there the optimize attribute turns the protector off.
 #if defined(__has_attribute) && __has_attribute(no_stack_protector)
 #define MYADDR_UNGUARDED __attribute__((no_stack_protector))
+#elif defined(__GNUC__) && !defined(__clang__)
+#define MYADDR_UNGUARDED __attribute__((optimize("no-stack-protector")))
 #else
 #define MYADDR_UNGUARDED
 #endif
