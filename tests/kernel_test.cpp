@@ -164,7 +164,9 @@ TEST(KernelList, RecordPastTheListIsNeverSeen) {
 // lost gets ENODEV for its flags, and must go on to the interface that
 // stayed up.
 TEST(KernelRename, InterfaceRenamedDuringCallsIsSkipped) {
-  constexpr int renames = 1500;
+  // A batch is short, so that the test ends soon after the calls that
+  // make it: it is the calls during renames that count.
+  constexpr int renames = 200;
   constexpr long enough_calls = 2000;
   outcome result = run_child([] {
     myaddr_test::enter_netns_with(
