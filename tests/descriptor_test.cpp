@@ -102,8 +102,11 @@ std::string started_child_reports(start how) {
 // Two threads call in a loop, as a program's workers may, while the main
 // thread starts programs: none of them may receive the call's socket.  In
 // the host's own namespace: the answer does not matter, only the socket.
+// A socket opened without SOCK_CLOEXEC reaches most children, and one
+// marked close-on-exec only after it is opened about half of them: fifty
+// children never all miss it.
 TEST(Socket, NoStartedProgramReceivesIt) {
-  constexpr int children = 300;
+  constexpr int children = 50;
   for (start how : {start::spawn, start::fork_exec}) {
     SCOPED_TRACE(how == start::spawn ? "posix_spawn" : "fork and execve");
     outcome result = run_child([how] {

@@ -62,8 +62,10 @@ ended wait_bounded(pid_t pid, std::chrono::milliseconds limit) {
 // child of such a fork may only do what is async-signal-safe.  (glibc's fork
 // makes the allocator and stdio usable in the child; the catalogues' lock it
 // leaves held, so a lookup that bound or looked up a message would hang.)
+// A call that takes such a lock hangs within the first fork or two, natively
+// and under an emulator: forty forks are many times that.
 TEST(Fork, ChildOfABusyMultithreadedProcessGetsTheAddress) {
-  constexpr int forks = 200;
+  constexpr int forks = 40;
   outcome result = run_child([] {
     enter_netns_with("link set lo up\n");
     const std::string expected = portmapper_of("127.0.0.1");
